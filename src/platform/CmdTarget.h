@@ -35,6 +35,8 @@ public:
     virtual ~CCmdTarget() = default;
     // pUI null: run the command; else update pUI. True when this target has a handler.
     virtual bool OnCmdMsg(UINT nID, CCmdUI* pUI);
+    // True when this target would run command nID (used to disable items nobody handles).
+    virtual bool HasCommandHandler(UINT nID) const;
 
 protected:
     void OnCommand(UINT nID, std::function<void()> fn);
