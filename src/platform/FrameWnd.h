@@ -1,0 +1,30 @@
+// CFrameWnd: what the rest of the program may ask of the main frame (status panes, the active
+// view, the command router). The concrete frame is CMainFrame; views and the document reach it
+// through AfxGetMainFrame() so that they need not depend on the application layer.
+#pragma once
+#include "platform/CmdTarget.h"
+#include <QMainWindow>
+
+class CView;
+class CDocument;
+
+class CFrameWnd : public QMainWindow, public CCmdTarget {
+public:
+    using QMainWindow::QMainWindow;
+    ~CFrameWnd() override;
+
+    virtual void SetLinePane(int nLine) = 0;          // 0-based caret line, -1 empties the pane
+    virtual void SetDebuggerState(bool bBusy) = 0;
+    virtual void ShowBusyMessage(UINT nID) = 0;
+    virtual void ClearBusyMessage() = 0;
+    virtual CView* GetActiveView() const = 0;         // not owned; may be null
+    virtual CDocument* GetActiveDocument() const = 0; // not owned; may be null
+    // Runs command nID through the routing chain (view, document, frame, application).
+    virtual bool ExecuteCommand(UINT nID) = 0;
+    // Updates one item through the routing chain.
+    virtual void UpdateCommand(CCmdUI* pUI) = 0;
+};
+
+// The main frame of this process, or null before it exists and after it is gone.
+CFrameWnd* AfxGetMainFrame();
+void AfxSetMainFrame(CFrameWnd* pFrame);
