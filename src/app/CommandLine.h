@@ -1,0 +1,16 @@
+// The program's command line: which mode to run in and the channel to serve.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+struct CCommandLine {
+    enum class Mode { Registration, Automation, Listen, Register, Version, Help, Error };
+    Mode mode = Mode::Registration;   // no switch: refresh the registration and say how to start
+    int nChannelFd = -1;              // --channel-fd N (automation)
+    QString strListenPath;            // --listen PATH
+    QString strScript;                // optional script after --listen (started by ./run)
+    QString strError;                 // Mode::Error: the one-line message
+
+    static CCommandLine Parse(const QStringList& args);   // args without the program name
+    static QString HelpText();
+};
