@@ -26,7 +26,7 @@ constexpr unsigned ID_DEBUG_32818 = 32818;              // Break
 constexpr unsigned ID_DEBUG_CALL_STACK = 32819;
 
 // Script view commands.
-constexpr unsigned ID_EDIT_GOTO_LINE = 32830;
+constexpr unsigned ID_EDIT_GOTO_LINE = 32771;            // also the status bar's line pane double-click
 constexpr unsigned ID_EDIT_TOGGLE_BOOKMARK = 32831;
 constexpr unsigned ID_EDIT_NEXT_BOOKMARK = 32832;
 constexpr unsigned ID_EDIT_PREV_BOOKMARK = 32833;
