@@ -4,11 +4,10 @@
 find_program(PERL_EXECUTABLE perl)
 set(PERLSCOPE_PERL_LIBDIR "" CACHE PATH "Where to install Devel::Perlscope (default: Perl's site library)")
 if(NOT PERLSCOPE_PERL_LIBDIR AND PERL_EXECUTABLE)
-  execute_process(COMMAND ${PERL_EXECUTABLE} -MConfig -e "print qq($Config{siteprefixexp}\\n$Config{installsitelib})"
-                  OUTPUT_VARIABLE perl_site OUTPUT_STRIP_TRAILING_WHITESPACE)
-  string(REPLACE "\n" ";" perl_site "${perl_site}")
-  list(GET perl_site 0 perl_prefix)
-  list(GET perl_site 1 perl_sitelib)
+  execute_process(COMMAND ${PERL_EXECUTABLE} -MConfig -e "print \$Config{siteprefixexp}"
+                  OUTPUT_VARIABLE perl_prefix OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${PERL_EXECUTABLE} -MConfig -e "print \$Config{installsitelib}"
+                  OUTPUT_VARIABLE perl_sitelib OUTPUT_STRIP_TRAILING_WHITESPACE)
   string(FIND "${perl_sitelib}" "${perl_prefix}/" at)
   if(at EQUAL 0)
     string(LENGTH "${perl_prefix}/" n)
