@@ -1,7 +1,9 @@
 // Tests of LaunchTool: a real, harmless program receives its arguments unchanged and runs in
 // the given directory; missing programs and directories give their error codes.
 #include "TestSupport.h"
+#include "platform/StringTable.h"
 #include "tools/LaunchTool.h"
+#include "tools/ToolArguments.h"
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -96,4 +98,20 @@ TEST_F(LaunchToolTest, FailuresGiveTheirCodes)
         EXPECT_FALSE(LaunchTool(c.command, {"/dev/null"}, c.directory, error)) << c.name;
         EXPECT_EQ(error, c.code) << c.name;
     }
+}
+
+TEST_F(LaunchToolTest, ScriptPathWithQuotesAndSemicolonStaysOneArgument)
+{
+    const QString script = m_dir.filePath("work dir/it's \"odd\"; touch pwned.pl");
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const ToolScriptFacts facts{script.toStdString(), m_work.toStdString(), 3, "$x = `id`;"};
+    const QString out = m_dir.filePath("out3.txt");
+    const std::string line = "\"" + out.toStdString() + "\" " + LoadString(50026) + " " + LoadString(50018);
+    int error = -1;
+    ASSERT_TRUE(LaunchTool(m_program.toStdString(), ExpandToolArguments(line, facts), "", error));
+    const QByteArray expected = "[" + script.toUtf8() + "]\n[$x = `id`;]\n" + QDir::currentPath().toUtf8() + "\n";
+    EXPECT_EQ(WaitForFile(out).toStdString(), expected.toStdString());
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath("pwned.pl")));
 }
