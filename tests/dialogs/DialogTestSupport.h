@@ -1,0 +1,47 @@
+// Shared fixture of the dialog tests: a private profile and settings store, and hooks that record
+// every message box and beep instead of showing or sounding them.
+#pragma once
+#include "TestSupport.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "settings/Settings.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+struct RecordedBox {
+    QString text;
+    UINT nType;
+    UINT nHelpId;
+};
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        Profile::SetFile(m_dir.filePath("profile.ini").toStdString());
+        m_pSettings = std::make_unique<CSettings>();
+        SetAppSettings(m_pSettings.get());
+        SetMessageBoxHook([this](const QString& text, UINT nType, UINT nHelpId) {
+            m_boxes.push_back({text, nType, nHelpId});
+            return m_nAnswer;
+        });
+        SetBeepHook([this](UINT nType) { m_beeps.push_back(nType); });
+    }
+    void TearDown() override
+    {
+        SetMessageBoxHook(nullptr);
+        SetBeepHook(nullptr);
+        SetAppSettings(nullptr);
+        m_pSettings.reset();
+        Profile::SetFile(m_dir.filePath("unused.ini").toStdString());
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CSettings> m_pSettings;
+    std::vector<RecordedBox> m_boxes;
+    std::vector<UINT> m_beeps;
+    int m_nAnswer = IDOK;   // what every message box answers
+};
