@@ -1,0 +1,19 @@
+my $a = 'single';
+my $b = "double $a\n";
+my $c = `ls -l`;
+my $d = 'It\'s';
+my $e = 'a\\';
+my $f = "say \"hi\"" . 'x';
+my $g = 'unterminated
+my $h = "next line starts afresh";
+print \'not a string';
+my $i = q(single) . qq{double} . qx/ls/ . qw(a b c);
+my $j = q {spaced};
+my $k = qq<angle \> bracket>;
+my @l = qw/one two/;
+my $m = "mixed 'inner' quotes";
+my $n = '';
+my $o = "" . ``;
+print <<"EOT";
+here-doc body is a plain line with 'quotes'
+EOT

@@ -1,0 +1,12 @@
+$s = 1;
+@m = (1);
+%y = ();
+my @sorted = sort @m;
+$test{tr} = 1;
+$h{q} = $h{s} . $h{y};
+my $qq = $m->{s};
+&s(1);
+$x = $y**2;
+$t = 3; t(1);
+-s $file;
+$self->{qw} = [];
