@@ -1,0 +1,57 @@
+// Helpers for the view tests: a monospace font with whole-pixel advances, sizing a scroll area so
+// that its viewport holds an exact number of rows, waiting for paints, pixel predicates.
+#pragma once
+#include "TestSupport.h"
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+#include <functional>
+
+// DejaVu Sans Mono at 13 px: 8 pixels a character, 15 a row, once fully hinted.
+inline QFont TestFont()
+{
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    f.setPixelSize(13);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    return f;
+}
+
+// Shows the area and resizes it so that its viewport is exactly w x h pixels.
+inline void ShowWithViewport(QAbstractScrollArea& area, int w, int h)
+{
+    area.resize(w + 100, h + 100);
+    area.show();
+    (void)QTest::qWaitForWindowExposed(&area);
+    const QSize extra = area.size() - area.viewport()->size();
+    area.resize(w + extra.width(), h + extra.height());
+    (void)QTest::qWaitFor([&] { return area.viewport()->size() == QSize(w, h); }, 1000);
+}
+
+inline bool SameColor(const QColor& a, const QColor& b) { return a.rgb() == b.rgb(); }
+
+// True when some pixel of the rectangle (clipped to the image) satisfies the predicate.
+inline bool AnyPixel(const QImage& img, const QRect& rc, const std::function<bool(QColor)>& pred)
+{
+    const QRect r = rc.intersected(img.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (pred(img.pixelColor(x, y)))
+                return true;
+    return false;
+}
+
+inline bool AllPixels(const QImage& img, const QRect& rc, const QColor& c)
+{
+    return !AnyPixel(img, rc, [&](QColor p) { return !SameColor(p, c); });
+}
+
+// Lets posted events and pending paints run.
+inline void ProcessEvents(int ms = 20)
+{
+    QCoreApplication::sendPostedEvents();
+    QTest::qWait(ms);
+}
