@@ -1,0 +1,58 @@
+// The wire form of the debugger channel, protocol version 1: one JSON object per line. Reads a
+// request line into a checked CChannelRequest and writes answers and events; converts between
+// JSON strings and byte strings (byte b travels as code point U+00bb). Knows nothing of members.
+// Part of the channel protocol: change the debugger module's side with it.
+#pragma once
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QString>
+#include <string>
+
+constexpr int CHANNEL_PROTOCOL = 1;
+constexpr qint64 CHANNEL_MAX_LINE = qint64(64) * 1024 * 1024;   // bytes of a line, without its LF
+constexpr int CHANNEL_MAX_WAIT = 60000;                          // ms of a long poll
+constexpr char CHANNEL_CLASS[] = "Perlscope.Document";           // the class a client creates
+
+enum class ChannelErrorCode { BadRequest, UnknownMember, BadArgCount, TypeMismatch, Overflow,
+                              NotReady, TooLarge };
+// The code as it travels ("BadRequest", ...).
+QString ChannelErrorName(ChannelErrorCode code);
+
+struct CChannelError {
+    ChannelErrorCode code = ChannelErrorCode::BadRequest;
+    QString strMessage;
+};
+
+enum class ChannelOp { Create, Get, Put, Call, Release };
+
+// One request whose fields are present and of the right JSON kind for its op. What the member
+// makes of value, args and wait is checked later, against the member.
+struct CChannelRequest {
+    QJsonValue id;          // an integer; null when it could not be read
+    ChannelOp op = ChannelOp::Get;
+    QJsonValue member;      // get, put, call: a name (string) or a dispatch ID (number)
+    QJsonValue value;       // put
+    QJsonArray args;        // call
+    bool bWait = false;     // get: a wait field was given ...
+    QJsonValue wait;        // ... with this value (unchecked)
+};
+
+// Reads one line (without its LF). On failure fills err (BadRequest) and leaves in req.id the id
+// when it could be read, so that the error answer can carry it.
+bool ParseChannelRequest(const QByteArray& line, CChannelRequest& req, CChannelError& err);
+
+// Answer lines, each ending in LF.
+QByteArray EncodeChannelResult(const QJsonValue& id, const QJsonValue& result);
+QByteArray EncodeChannelError(const QJsonValue& id, const CChannelError& err);
+QByteArray EncodeChannelAttention();
+
+// An integral JSON number within [nMin, nMax]. NotInteger for any other JSON value (a string,
+// a fraction, a boolean, null); OutOfRange for an integral number outside the bounds.
+enum class IntegerCheck { Ok, NotInteger, OutOfRange };
+IntegerCheck ReadChannelInteger(const QJsonValue& v, qint64 nMin, qint64 nMax, qint64& nOut);
+
+// A JSON string of code points 0-255 (or null, the empty string) as bytes. False for any other
+// value, and for a string with a code point above 255: it does not stand for bytes.
+bool ReadChannelBytes(const QJsonValue& v, std::string& strOut);
+QJsonValue ChannelBytesValue(const std::string& str);

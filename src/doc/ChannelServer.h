@@ -1,0 +1,71 @@
+// CChannelServer: serves one debugger over the channel socket (an adopted descriptor, or the first
+// client of a private listening socket): reads request lines, creates the document on create,
+// dispatches to it, parks long polls on Command, writes the attention event, and reports the end
+// of the channel. Serves from the event loop, so it keeps answering while the document pumps
+// messages in a wait. Never waits for the client itself.
+#pragma once
+#include <QByteArray>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+class QLocalServer;
+class QLocalSocket;
+class CAutomationTarget;
+struct CChannelRequest;
+
+class CChannelServer : public QObject {
+    Q_OBJECT
+public:
+    // Makes the document when the client sends create; the target is not owned, null if it
+    // could not be made.
+    using Factory = std::function<CAutomationTarget*()>;
+    explicit CChannelServer(Factory fnCreate, QObject* pParent = nullptr);
+    ~CChannelServer() override;
+
+    // Serves the connected stream socket on descriptor fd (--channel-fd); the server owns it.
+    bool Adopt(int fd, QString* pError = nullptr);
+    // Listens on the Unix-domain socket strPath (--listen), which must lie in a directory of the
+    // user's closed to everyone else, and serves the first client that connects. A stale socket
+    // file is replaced; one with a live server behind it, or any other file, is an error.
+    bool Listen(const QString& strPath, QString* pError = nullptr);
+
+    CAutomationTarget* GetTarget() const { return m_pTarget; }   // not owned; null before create
+    bool IsEnded() const { return m_state == State::Ended; }
+
+Q_SIGNALS:
+    // The channel has ended: release, end of stream, an oversized line, a broken socket. Emitted
+    // once, after the target's OnChannelReleased, never while a request is being dispatched.
+    // Receivers must not delete the server from the slot (deleteLater is fine).
+    void Released();
+
+private:
+    friend class CAutomationTarget;
+    enum class State { Idle, Open, Ended };
+
+    void Attach(QLocalSocket* pSocket);
+    void OnNewConnection();
+    void Drain();
+    void Serve(const QByteArray& line);
+    void ServeMember(const CChannelRequest& req);
+    void OnCommandPending();
+    void AnswerPoll();
+    void DetachTarget();
+    void Write(const QByteArray& data);
+    void End();
+    void NotifyEnd();
+
+    Factory m_fnCreate;
+    QLocalServer* m_pListener = nullptr;   // owned (child); only while listening
+    QLocalSocket* m_pSocket = nullptr;     // owned (child)
+    CAutomationTarget* m_pTarget = nullptr;   // not owned
+    State m_state = State::Idle;
+    bool m_bCreated = false;
+    bool m_bServing = false;        // a drain is reading and dispatching requests
+    bool m_bEndNotified = false;
+    bool m_bPollParked = false;     // a get of Command with a wait is unanswered ...
+    QJsonValue m_pollId;            // ... under this id
+    QTimer m_pollTimer;             // single shot: the poll's time is up
+};

@@ -1,0 +1,554 @@
+// The channel server against a fake debugger and a fake document: every member, every error,
+// the long poll, the attention event, the end of the channel, also in the middle of a wait.
+#include "doc/AutomationTarget.h"
+#include "doc/ChannelCodec.h"
+#include "doc/ChannelServer.h"
+#include "FakeClient.h"
+#include "TestSupport.h"
+#include "platform/MessagePump.h"
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+
+namespace {
+// Records every setter and method call as one text, in order.
+class CFakeTarget : public CAutomationTarget {
+public:
+    std::vector<std::string> log;
+    std::string strName, strCommand, strWatches = "w0\x1ew1\x1ew2\x1ew3", strReply;
+    std::string strTempFile = "/tmp/psc1234";
+    int nLine = -1;
+    int nReleased = 0;
+    std::function<void()> fnOnScriptName;   // runs inside SetScriptName, like a posted follow-up
+
+    // What the user does: a command becomes pending.
+    void Queue(const std::string& s)
+    {
+        strCommand = s;
+        NotifyCommandPending();
+    }
+
+    std::string GetScriptName() const override { return strName; }
+    void SetScriptName(const std::string& s) override
+    {
+        Log("SetScriptName " + s);
+        strName = s;
+        if (fnOnScriptName)
+            fnOnScriptName();
+    }
+    int GetCurrentLine() const override { return nLine; }
+    void SetCurrentLine(int n) override { Log("SetCurrentLine " + std::to_string(n)); nLine = n; }
+    std::string GetCommand() const override { return strCommand; }
+    void SetCommand(const std::string& s) override { Log("SetCommand " + s); strCommand = s; }
+    std::string GetWatches() override { return strWatches; }
+    void SetWatches(const std::string& s) override { Log("SetWatches " + s); strWatches = s; }
+    std::string GetReply() const override { return strReply; }
+    void SetReply(const std::string& s) override { Log("SetReply " + s); strReply = s; }
+    void BreakpointSet(int n, const std::string& c) override
+    {
+        Log("BreakpointSet " + std::to_string(n) + " " + c);
+    }
+    void BreakpointCleared(int n) override { Log("BreakpointCleared " + std::to_string(n)); }
+    void AllBreakpointsCleared() override { Log("AllBreakpointsCleared"); }
+    void SetLineText(int n, const std::string& s) override
+    {
+        Log("SetLineText " + std::to_string(n) + " " + s);
+    }
+    void SetLineCount(int n) override { Log("SetLineCount " + std::to_string(n)); }
+    void SetBaseDirectory(const std::string& s) override { Log("SetBaseDirectory " + s); }
+    void ShowCallStack(const std::string& a, const std::string& b, const std::string& c) override
+    {
+        Log("ShowCallStack " + a + "|" + b + "|" + c);
+    }
+    std::string NewTempFile() override { Log("NewTempFile"); return strTempFile; }
+    void OnChannelReleased() override { ++nReleased; }
+
+private:
+    void Log(const std::string& s) { log.push_back(s); }
+};
+
+const QByteArray kCreate = R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":1})";
+
+QJsonObject Result(qint64 id, const QJsonValue& v)
+{
+    return QJsonObject{{"id", id}, {"result", v}};
+}
+QJsonObject Attention()
+{
+    return QJsonObject{{"event", "attention"}};
+}
+QString Code(const QJsonObject& answer)
+{
+    return answer.value("error").toObject().value("code").toString();
+}
+
+// Pumps until done() holds or 10 s have passed; a timer keeps the waiting pump awake.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    QTimer wake;
+    wake.start(20);
+    const QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired())
+        PumpMessages(true);
+    return done();
+}
+
+class ChannelServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallQuitWatcher();
+        int fdServer = -1, fdClient = -1;
+        ASSERT_TRUE(MakeSocketPair(fdServer, fdClient));
+        QString error;
+        ASSERT_TRUE(server.Adopt(fdServer, &error)) << error.toStdString();
+        client = std::make_unique<CFakeClient>(fdClient, true);
+        QObject::connect(&server, &CChannelServer::Released, [this] { ++nReleased; });
+    }
+    void Create() { ASSERT_EQ(client->Ask(kCreate), Result(0, QJsonValue())); }
+
+    CFakeTarget target;
+    CChannelServer server {[this] { return &target; }};
+    std::unique_ptr<CFakeClient> client;
+    int nReleased = 0;
+};
+}
+
+TEST_F(ChannelServerTest, EveryMemberByNameWithoutCaseOrByDispatchId)
+{
+    Create();
+    struct Step {
+        QByteArray request;
+        QByteArray answer;    // the exact line
+        const char* logged;   // what the document was asked to do; "" for nothing
+    };
+    const Step steps[] = {
+        {R"({"id":1,"op":"put","member":"ScriptName","value":"a.pl"})", R"({"id":1,"result":null})", "SetScriptName a.pl"},
+        {R"({"id":2,"op":"get","member":"scriptname"})", R"({"id":2,"result":"a.pl"})", ""},
+        {R"({"id":3,"op":"get","member":1})", R"({"id":3,"result":"a.pl"})", ""},
+        {R"({"id":4,"op":"put","member":"CURRENTLINE","value":7})", R"({"id":4,"result":null})", "SetCurrentLine 7"},
+        {R"({"id":5,"op":"get","member":2})", R"({"id":5,"result":7})", ""},
+        {R"({"id":6,"op":"put","member":2,"value":-1})", R"({"id":6,"result":null})", "SetCurrentLine -1"},
+        {R"({"id":7,"op":"put","member":"Command","value":"s"})", R"({"id":7,"result":null})", "SetCommand s"},
+        {R"({"id":8,"op":"get","member":3})", R"({"id":8,"result":"s"})", ""},
+        {R"({"id":9,"op":"get","member":"Watches"})", R"({"id":9,"result":"w0\u001ew1\u001ew2\u001ew3"})", ""},
+        {R"({"id":10,"op":"put","member":4,"value":"v0\u001ev1"})", R"({"id":10,"result":null})", "SetWatches v0\x1ev1"},
+        {R"({"id":11,"op":"put","member":"reply","value":"1\n"})", R"({"id":11,"result":null})", "SetReply 1\n"},
+        {R"({"id":12,"op":"get","member":5})", R"({"id":12,"result":"1\n"})", ""},
+        {R"({"id":13,"op":"call","member":"BreakpointSet","args":[3,"$x > 1"]})", R"({"id":13,"result":null})", "BreakpointSet 3 $x > 1"},
+        {R"({"id":14,"op":"call","member":7,"args":[3]})", R"({"id":14,"result":null})", "BreakpointCleared 3"},
+        {R"({"id":15,"op":"call","member":"allbreakpointscleared","args":[]})", R"({"id":15,"result":null})", "AllBreakpointsCleared"},
+        {R"({"id":16,"op":"call","member":9,"args":[2,"my $x;"]})", R"({"id":16,"result":null})", "SetLineText 2 my $x;"},
+        {R"({"id":17,"op":"call","member":"SetLineCount","args":[32767]})", R"({"id":17,"result":null})", "SetLineCount 32767"},
+        {R"({"id":18,"op":"call","member":10,"args":[0]})", R"({"id":18,"result":null})", "SetLineCount 0"},
+        {R"({"id":19,"op":"call","member":"SetBaseDirectory","args":["/home/u"]})", R"({"id":19,"result":null})", "SetBaseDirectory /home/u"},
+        {R"({"id":20,"op":"call","member":11,"args":[null]})", R"({"id":20,"result":null})", "SetBaseDirectory "},
+        {R"({"id":21,"op":"call","member":"ShowCallStack","args":["a","b","c"]})", R"({"id":21,"result":null})", "ShowCallStack a|b|c"},
+        {R"({"id":22,"op":"call","member":13,"args":[]})", R"({"id":22,"result":"/tmp/psc1234"})", "NewTempFile"},
+        {R"({"id":23,"op":"put","member":"CurrentLine","value":2147483647})", R"({"id":23,"result":null})", "SetCurrentLine 2147483647"},
+        {R"({"id":24,"op":"call","member":"SetLineText","args":[-2147483648,""]})", R"({"id":24,"result":null})", "SetLineText -2147483648 "},
+        {R"({"id":25,"op":"put","member":"Reply","value":"caf\u00e9"})", R"({"id":25,"result":null})", "SetReply caf\xE9"},
+        {R"({"id":26,"op":"get","member":"Reply"})", "{\"id\":26,\"result\":\"caf\xC3\xA9\"}", ""},
+        {R"({"id":-7,"op":"get","member":"CurrentLine"})", R"({"id":-7,"result":2147483647})", ""},
+    };
+    for (const Step& s : steps) {
+        target.log.clear();
+        client->Send(s.request);
+        EXPECT_EQ(client->ReadLine().value_or("(nothing)"), s.answer) << s.request.constData();
+        const std::vector<std::string> logged =
+            *s.logged ? std::vector<std::string> {s.logged} : std::vector<std::string> {};
+        EXPECT_EQ(target.log, logged) << s.request.constData();
+    }
+}
+
+TEST_F(ChannelServerTest, BadRequestsAreAnsweredAndChangeNothing)
+{
+    Create();
+    struct Case {
+        const char* name;
+        QByteArray line;
+        const char* code;
+        QJsonValue id;   // null when it could not be read
+    };
+    const QJsonValue none;
+    const Case cases[] = {
+        {"not JSON", "{\"id\":1,", "BadRequest", none},
+        {"empty line", "", "BadRequest", none},
+        {"not an object", "[1,2]", "BadRequest", none},
+        {"no id", R"({"op":"get","member":"Reply"})", "BadRequest", none},
+        {"id a string", R"({"id":"1","op":"get","member":"Reply"})", "BadRequest", none},
+        {"id a fraction", R"({"id":1.5,"op":"get","member":"Reply"})", "BadRequest", none},
+        {"no op", R"({"id":1,"member":"Reply"})", "BadRequest", 1},
+        {"unknown op", R"({"id":2,"op":"frob","member":"Reply"})", "BadRequest", 2},
+        {"unknown field", R"({"id":3,"op":"get","member":"Reply","x":1})", "BadRequest", 3},
+        {"put without value", R"({"id":4,"op":"put","member":"Reply"})", "BadRequest", 4},
+        {"call without args", R"({"id":5,"op":"call","member":"NewTempFile"})", "BadRequest", 5},
+        {"args not an array", R"({"id":6,"op":"call","member":"SetLineCount","args":3})", "BadRequest", 6},
+        {"member a boolean", R"({"id":7,"op":"get","member":true})", "BadRequest", 7},
+        {"wait on another member", R"({"id":8,"op":"get","member":"Reply","wait":10})", "BadRequest", 8},
+        {"wait on a put", R"({"id":9,"op":"put","member":"Command","value":"s","wait":10})", "BadRequest", 9},
+        {"second create", kCreate, "BadRequest", 0},
+        {"unknown name", R"({"id":10,"op":"get","member":"Nope"})", "UnknownMember", 10},
+        {"dispatch ID 0", R"({"id":11,"op":"get","member":0})", "UnknownMember", 11},
+        {"dispatch ID 14", R"({"id":12,"op":"call","member":14,"args":[]})", "UnknownMember", 12},
+        {"name as digits", R"({"id":13,"op":"get","member":"1"})", "UnknownMember", 13},
+        {"get of a method", R"({"id":14,"op":"get","member":"NewTempFile"})", "UnknownMember", 14},
+        {"put of a method", R"({"id":15,"op":"put","member":"SetLineCount","value":3})", "UnknownMember", 15},
+        {"call of a property", R"({"id":16,"op":"call","member":"ScriptName","args":["x"]})", "UnknownMember", 16},
+        {"too few args", R"({"id":17,"op":"call","member":"SetLineText","args":[1]})", "BadArgCount", 17},
+        {"too many args", R"({"id":18,"op":"call","member":"AllBreakpointsCleared","args":[1]})", "BadArgCount", 18},
+        {"call stack with two", R"({"id":19,"op":"call","member":12,"args":["a","b"]})", "BadArgCount", 19},
+        {"line as a string", R"({"id":20,"op":"put","member":"CurrentLine","value":"3"})", "TypeMismatch", 20},
+        {"line a fraction", R"({"id":21,"op":"put","member":"CurrentLine","value":2.5})", "TypeMismatch", 21},
+        {"line null", R"({"id":22,"op":"put","member":"CurrentLine","value":null})", "TypeMismatch", 22},
+        {"name a number", R"({"id":23,"op":"put","member":"ScriptName","value":5})", "TypeMismatch", 23},
+        {"name beyond bytes", R"({"id":24,"op":"put","member":"ScriptName","value":"\u0100"})", "TypeMismatch", 24},
+        {"text an array", R"({"id":25,"op":"call","member":"SetLineText","args":[1,["x"]]})", "TypeMismatch", 25},
+        {"condition a boolean", R"({"id":26,"op":"call","member":"BreakpointSet","args":[1,true]})", "TypeMismatch", 26},
+        {"wait a string", R"({"id":27,"op":"get","member":"Command","wait":"10"})", "TypeMismatch", 27},
+        {"line above 32 bits", R"({"id":28,"op":"put","member":"CurrentLine","value":2147483648})", "Overflow", 28},
+        {"line below 32 bits", R"({"id":29,"op":"call","member":"BreakpointCleared","args":[-2147483649]})", "Overflow", 29},
+        {"text line far out", R"({"id":30,"op":"call","member":"SetLineText","args":[4294967296,"x"]})", "Overflow", 30},
+        {"count above 16 bits", R"({"id":31,"op":"call","member":"SetLineCount","args":[32768]})", "Overflow", 31},
+        {"negative count", R"({"id":32,"op":"call","member":"SetLineCount","args":[-1]})", "Overflow", 32},
+        {"negative wait", R"({"id":33,"op":"get","member":"Command","wait":-1})", "Overflow", 33},
+        {"wait over a minute", R"({"id":34,"op":"get","member":"Command","wait":60001})", "Overflow", 34},
+    };
+    target.strReply = "kept";
+    for (const Case& c : cases) {
+        target.log.clear();
+        const QJsonObject answer = client->Ask(c.line);
+        EXPECT_EQ(Code(answer), QLatin1String(c.code)) << c.name;
+        EXPECT_EQ(answer.value("id"), c.id) << c.name;
+        EXPECT_FALSE(answer.value("error").toObject().value("message").toString().isEmpty()) << c.name;
+        EXPECT_TRUE(target.log.empty()) << c.name;
+        // The channel stays open and the document as it was.
+        EXPECT_EQ(client->Ask(R"({"id":99,"op":"get","member":"Reply"})"), Result(99, "kept")) << c.name;
+    }
+    EXPECT_EQ(nReleased, 0);
+}
+
+TEST_F(ChannelServerTest, RequestsBeforeCreateAreNotReady)
+{
+    for (const QByteArray& line : {QByteArray(R"({"id":1,"op":"get","member":"Reply"})"),
+                                   QByteArray(R"({"id":2,"op":"put","member":"CurrentLine","value":3})"),
+                                   QByteArray(R"({"id":3,"op":"call","member":"NewTempFile","args":[]})"),
+                                   QByteArray(R"({"id":4,"op":"release"})")})
+        EXPECT_EQ(Code(client->Ask(line)), "NotReady") << line.constData();
+    EXPECT_TRUE(target.log.empty());
+    EXPECT_EQ(Code(client->Ask(R"({"id":0,"op":"create","class":"Other.Thing","protocol":1})")), "BadRequest");
+    EXPECT_EQ(Code(client->Ask(R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":2})")), "BadRequest");
+    EXPECT_EQ(Code(client->Ask(R"({"id":0,"op":"create","class":"Perlscope.Document"})")), "BadRequest");
+    EXPECT_EQ(server.GetTarget(), nullptr);
+    Create();
+    EXPECT_EQ(server.GetTarget(), &target);
+}
+
+TEST_F(ChannelServerTest, LongPollAnswersWhenACommandIsQueuedOrTheTimeIsUp)
+{
+    Create();
+    // Queued while the poll is parked: answered at once with the command, no attention event.
+    client->Send(R"({"id":1,"op":"get","member":"Command","wait":20000})");
+    EXPECT_TRUE(client->Silent(50));
+    target.Queue("n");
+    EXPECT_EQ(client->Read(), Result(1, "n"));
+    EXPECT_EQ(client->Ask(R"({"id":2,"op":"put","member":"Command","value":""})"), Result(2, QJsonValue()));
+    EXPECT_TRUE(client->Silent(50));
+
+    // A command already pending, and a wait of 0: no parking.
+    target.strCommand = "s";
+    EXPECT_EQ(client->Ask(R"({"id":3,"op":"get","member":"command","wait":20000})"), Result(3, "s"));
+    target.strCommand.clear();
+    EXPECT_EQ(client->Ask(R"({"id":4,"op":"get","member":3,"wait":0})"), Result(4, ""));
+
+    // The time is up: the empty string.
+    EXPECT_EQ(client->Ask(R"({"id":5,"op":"get","member":"Command","wait":30})"), Result(5, ""));
+
+    // Another request while a poll is parked: the poll is answered first, then the request.
+    client->Send(R"({"id":6,"op":"get","member":"Command","wait":20000})");
+    client->Send(R"({"id":7,"op":"get","member":"CurrentLine"})");
+    EXPECT_EQ(client->Read(), Result(6, ""));
+    EXPECT_EQ(client->Read(), Result(7, -1));
+    EXPECT_TRUE(client->Silent(50));
+}
+
+TEST_F(ChannelServerTest, AttentionWhenACommandIsQueuedWithNoPollParked)
+{
+    Create();
+    target.Queue("break");
+    EXPECT_EQ(client->Read(), Attention());
+    EXPECT_TRUE(client->Silent(50));
+    EXPECT_EQ(client->Ask(R"({"id":1,"op":"get","member":"Command"})"), Result(1, "break"));
+    EXPECT_EQ(client->Ask(R"({"id":2,"op":"put","member":"Command","value":""})"), Result(2, QJsonValue()));
+    target.Queue("b 4 1");
+    EXPECT_EQ(client->Read(), Attention());
+    // The debugger's own write of Command brings no attention: it is not running freely.
+    client->Send(R"({"id":3,"op":"put","member":"Command","value":"c"})");
+    EXPECT_EQ(client->Read(), Result(3, QJsonValue()));
+    EXPECT_TRUE(client->Silent(50));
+}
+
+TEST_F(ChannelServerTest, ReleaseAnswersThenEndsTheChannelOnce)
+{
+    Create();
+    EXPECT_EQ(client->Ask(R"({"id":9,"op":"release"})"), Result(9, QJsonValue()));
+    EXPECT_TRUE(client->AtEnd());
+    EXPECT_TRUE(PumpUntil([&] { return nReleased > 0; }));
+    EXPECT_TRUE(server.IsEnded());
+    target.Queue("s");   // the channel is gone: nothing is written, nothing breaks
+    PumpMessages();
+    EXPECT_EQ(nReleased, 1);
+    EXPECT_EQ(target.nReleased, 1);
+}
+
+TEST_F(ChannelServerTest, EndOfStreamIsReleaseAfterTheCompleteLines)
+{
+    Create();
+    client->Send(R"({"id":1,"op":"put","member":"CurrentLine","value":5})");
+    client->SendRaw(R"({"id":2,"op":"put","member":"CurrentLine","va)");   // cut off
+    client->Close();
+    EXPECT_TRUE(PumpUntil([&] { return nReleased > 0; }));
+    EXPECT_EQ(target.log, std::vector<std::string> {"SetCurrentLine 5"});
+    EXPECT_EQ(target.nReleased, 1);
+}
+
+TEST_F(ChannelServerTest, EndOfStreamEndsAParkedPoll)
+{
+    Create();
+    client->Send(R"({"id":1,"op":"get","member":"Command","wait":20000})");
+    EXPECT_TRUE(client->Silent(30));
+    client->Close();
+    EXPECT_TRUE(PumpUntil([&] { return nReleased > 0; }));
+    target.Queue("s");
+    PumpMessages();
+    EXPECT_EQ(target.nReleased, 1);
+}
+
+TEST_F(ChannelServerTest, EndOfStreamBeforeCreateEndsTheChannel)
+{
+    client->Close();
+    EXPECT_TRUE(PumpUntil([&] { return nReleased > 0; }));
+    EXPECT_EQ(target.nReleased, 0);
+}
+
+TEST_F(ChannelServerTest, ALineOfTheLimitIsServedOneByteMoreIsTooLargeAndCloses)
+{
+    Create();
+    // Trailing blanks are JSON white space: the line is valid and exactly at the limit.
+    QByteArray line = R"({"id":1,"op":"get","member":"CurrentLine"})";
+    line.append(QByteArray(CHANNEL_MAX_LINE - line.size(), ' '));
+    ASSERT_TRUE(client->Send(line));
+    EXPECT_EQ(client->Read(20000), Result(1, -1));
+
+    line.append(' ');
+    client->SendRaw(line);   // no line end: the server must not wait for one
+    const QJsonObject answer = client->Read(20000);
+    EXPECT_EQ(Code(answer), "TooLarge");
+    EXPECT_EQ(answer.value("id"), QJsonValue());
+    EXPECT_TRUE(client->AtEnd(20000));
+    EXPECT_TRUE(PumpUntil([&] { return nReleased > 0; }));
+    EXPECT_EQ(target.nReleased, 1);
+}
+
+TEST_F(ChannelServerTest, DocumentClosedFirstAnswersNotReadyAndAParkedPoll)
+{
+    auto* pDoc = new CFakeTarget;
+    CChannelServer other([pDoc] { return pDoc; });
+    int fdServer = -1, fdClient = -1;
+    ASSERT_TRUE(MakeSocketPair(fdServer, fdClient));
+    ASSERT_TRUE(other.Adopt(fdServer));
+    CFakeClient c(fdClient, true);
+    ASSERT_EQ(c.Ask(kCreate), Result(0, QJsonValue()));
+    c.Send(R"({"id":1,"op":"get","member":"Command","wait":20000})");
+    EXPECT_TRUE(c.Silent(30));
+    delete pDoc;   // the user closed the window while the debugger was busy
+    EXPECT_EQ(Code(c.Read()), "NotReady");
+    EXPECT_EQ(Code(c.Ask(R"({"id":2,"op":"get","member":"Reply"})")), "NotReady");
+    EXPECT_EQ(c.Ask(R"({"id":3,"op":"release"})"), Result(3, QJsonValue()));
+}
+
+// The document waits for the debugger by pumping messages, as its command handlers do; the
+// debugger runs in a thread of its own and is served from inside that wait.
+TEST_F(ChannelServerTest, ServedInsideAWaitThatAFollowUpStarted)
+{
+    client.reset();   // this test drives its own pair from a thread
+    CFakeTarget doc;
+    CChannelServer srv([&doc] { return &doc; });
+    int fdServer = -1, fdClient = -1;
+    ASSERT_TRUE(MakeSocketPair(fdServer, fdClient));
+    ASSERT_TRUE(srv.Adopt(fdServer));
+
+    std::string strTaken;
+    bool bWaitDone = false;
+    // Setting the name posts the follow-up; it sends a command and waits for the reply.
+    doc.fnOnScriptName = [&] {
+        QTimer::singleShot(0, [&] {
+            doc.Queue("b? 3");
+            while (!doc.strCommand.empty() && PumpMessages(true)) {}
+            while (doc.strReply.empty() && PumpMessages(true)) {}
+            strTaken = doc.strReply;
+            bWaitDone = true;
+        });
+    };
+    std::vector<QJsonObject> seen;
+    std::thread debugger([&, fdClient] {
+        CFakeClient c(fdClient, false);
+        seen.push_back(c.Ask(kCreate));
+        seen.push_back(c.Ask(R"({"id":1,"op":"put","member":"ScriptName","value":"a.pl"})"));
+        seen.push_back(c.Ask(R"({"id":2,"op":"get","member":"Command","wait":5000})"));
+        seen.push_back(c.Ask(R"({"id":3,"op":"put","member":"Command","value":""})"));
+        seen.push_back(c.Ask(R"({"id":4,"op":"put","member":"Reply","value":"1\n"})"));
+    });
+    EXPECT_TRUE(PumpUntil([&] { return bWaitDone; }));
+    debugger.join();
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[2], Result(2, "b? 3"));
+    EXPECT_EQ(seen[3], Result(3, QJsonValue()));
+    EXPECT_EQ(seen[4], Result(4, QJsonValue()));
+    EXPECT_EQ(strTaken, "1\n");
+}
+
+TEST_F(ChannelServerTest, ReleaseOrADeadDebuggerEndsAWaitInProgress)
+{
+    client.reset();
+    for (const bool bRelease : {true, false}) {
+        CFakeTarget doc;
+        CChannelServer srv([&doc] { return &doc; });
+        int fdServer = -1, fdClient = -1;
+        ASSERT_TRUE(MakeSocketPair(fdServer, fdClient));
+        ASSERT_TRUE(srv.Adopt(fdServer));
+        bool bWaitEnded = false;
+        doc.fnOnScriptName = [&] {
+            QTimer::singleShot(0, [&] {
+                doc.Queue("e $x");
+                while (!doc.strCommand.empty() && doc.nReleased == 0 && PumpMessages(true)) {}
+                bWaitEnded = true;
+            });
+        };
+        QJsonObject lastAnswer;
+        std::thread debugger([&, fdClient] {
+            CFakeClient c(fdClient, false);
+            c.Ask(kCreate);
+            c.Ask(R"({"id":1,"op":"put","member":"ScriptName","value":"a.pl"})");
+            if (bRelease) {
+                lastAnswer = c.Ask(R"({"id":2,"op":"release"})");
+                c.AtEnd();
+            }
+            // else: the debugger dies, its end of the socket closes
+        });
+        EXPECT_TRUE(PumpUntil([&] { return bWaitEnded; })) << bRelease;
+        debugger.join();
+        EXPECT_EQ(doc.nReleased, 1) << bRelease;
+        EXPECT_EQ(doc.strCommand, "e $x") << bRelease;
+        if (bRelease) {
+            EXPECT_EQ(lastAnswer, Result(2, QJsonValue()));
+        }
+    }
+}
+
+TEST(ChannelListen, ServesTheFirstClientOnAPrivateSocket)
+{
+    QTemporaryDir dir(QStringLiteral("/tmp/psl-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("s"));
+    CFakeTarget doc;
+    CChannelServer srv([&doc] { return &doc; });
+    QString error;
+    ASSERT_TRUE(srv.Listen(path, &error)) << error.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    auto connectTo = [&] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        std::strcpy(addr.sun_path, QFile::encodeName(path).constData());
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    };
+    const int fd = connectTo();
+    ASSERT_GE(fd, 0);
+    CFakeClient c(fd, true);
+    EXPECT_EQ(c.Ask(kCreate), Result(0, QJsonValue()));
+    EXPECT_EQ(c.Ask(R"({"id":1,"op":"put","member":"CurrentLine","value":4})"), Result(1, QJsonValue()));
+    EXPECT_EQ(doc.nLine, 4);
+    // One debug run per process: the socket file is gone, nobody else gets in.
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(connectTo(), -1);
+}
+
+TEST(ChannelListen, RefusesUnsafeOrUnusablePathsAndReplacesAStaleSocket)
+{
+    QTemporaryDir dir(QStringLiteral("/tmp/psl-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QString base = dir.path();
+    QDir(base).mkdir("open");
+    QFile::setPermissions(base + "/open", QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                          | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile file(base + "/file");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    CFakeTarget liveDoc;
+    CChannelServer live([&liveDoc] { return &liveDoc; });
+    ASSERT_TRUE(live.Listen(base + "/live"));
+
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    const Case cases[] = {
+        {"relative", QStringLiteral("s.sock")},
+        {"longer than 106 bytes", base + "/" + QString(107 - base.size() - 1, 'x')},
+        {"directory open to others", base + "/open/s"},
+        {"no such directory", base + "/none/s"},
+        {"a file that is not a socket", base + "/file"},
+        {"a live server's socket", base + "/live"},
+    };
+    for (const Case& c : cases) {
+        CFakeTarget doc;
+        CChannelServer srv([&doc] { return &doc; });
+        QString error;
+        EXPECT_FALSE(srv.Listen(c.path, &error)) << c.name;
+        EXPECT_FALSE(error.isEmpty()) << c.name;
+    }
+    EXPECT_TRUE(QFile::exists(base + "/file"));
+
+    // A socket file left behind by a server that died is replaced.
+    const QByteArray stale = QFile::encodeName(base + "/stale");
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, stale.constData());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+    CFakeTarget doc;
+    CChannelServer srv([&doc] { return &doc; });
+    QString error;
+    EXPECT_TRUE(srv.Listen(QFile::decodeName(stale), &error)) << error.toStdString();
+}
+
+TEST(ChannelAdopt, RefusesADescriptorThatIsNotASocket)
+{
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    CFakeTarget doc;
+    CChannelServer srv([&doc] { return &doc; });
+    QString error;
+    EXPECT_FALSE(srv.Adopt(p[0], &error));
+    EXPECT_FALSE(error.isEmpty());
+    ::close(p[0]);
+    ::close(p[1]);
+    EXPECT_FALSE(srv.Adopt(p[0], &error));   // closed now
+}
