@@ -2,7 +2,7 @@
 // on the same corpus in the same run: a one-pass table lookup over the same bytes (the floor no
 // colourer can beat) and kate-syntax-highlighter with its Perl definition (a separate process,
 // timed from start to exit, writing ANSI text to /dev/null). Prints the ratios at the end.
-// The corpus is the file named by --corpus=PATH or $PERLSCOPE_CORPUS.
+// The corpus is the file named by --corpus=PATH or $PERLSCOPE_CORPUS, else the build's corpus.pl.
 #include "BenchCorpus.h"
 #include "doc/PerlColorizer.h"
 #include "doc/PerlSyntax.h"

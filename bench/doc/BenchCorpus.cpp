@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 BenchCorpus s_corpus;
@@ -13,6 +14,8 @@ BenchCorpus s_corpus;
 bool LoadCorpus(int& argc, char** argv)
 {
     const char* path = std::getenv("PERLSCOPE_CORPUS");
+    if (!path || !*path)
+        path = PERLSCOPE_CORPUS_DEFAULT;
     int out = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--corpus=", 9) == 0)
@@ -59,6 +62,8 @@ void SetLineCounters(benchmark::State& state)
     state.counters["bytes_per_s"] = benchmark::Counter(bytes, benchmark::Counter::kIsIterationInvariantRate,
                                                        benchmark::Counter::kIs1024);
 }
+
+CRatioReporter::CRatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
 
 void CRatioReporter::ReportRuns(const std::vector<Run>& runs)
 {

@@ -13,8 +13,8 @@ struct BenchCorpus {
     size_t nFileSize = 0;
     CLineStore lines;
 };
-// Reads the corpus named by --corpus=PATH (taken out of argv) or $PERLSCOPE_CORPUS; false with
-// a message on stderr when there is none.
+// Reads the corpus named by --corpus=PATH (taken out of argv), $PERLSCOPE_CORPUS or the one the
+// build makes; false with a message on stderr when there is none.
 bool LoadCorpus(int& argc, char** argv);
 const BenchCorpus& Corpus();
 // The program's default keyword file, read as the settings store reads it.
@@ -24,6 +24,8 @@ void SetLineCounters(benchmark::State& state);
 
 class CRatioReporter : public benchmark::ConsoleReporter {
 public:
+    // In colour only on a terminal, so that logs and pipes get plain text.
+    CRatioReporter();
     void ReportRuns(const std::vector<Run>& runs) override;
     // Prints how many times faster benchmark `fast` ran than `slow` (time of slow / time of fast),
     // with the target for the reader.

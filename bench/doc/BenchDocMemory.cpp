@@ -1,7 +1,7 @@
 // bench_doc_memory: what a script document costs for the corpus: the time to load it by name
 // (read, split into lines, colour with the default keywords), and the heap it then holds for
 // lines plus runs, per line and as a multiple of the file's size (target: at most 4).
-// The corpus is the file named by --corpus=PATH or $PERLSCOPE_CORPUS.
+// The corpus is the file named by --corpus=PATH or $PERLSCOPE_CORPUS, else the build's corpus.pl.
 #include "BenchCorpus.h"
 #include "doc/ScriptDoc.h"
 #include "platform/Profile.h"
