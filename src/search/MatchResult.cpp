@@ -78,11 +78,6 @@ CMatchResult& CMatchResult::operator=(CMatchResult&& other) noexcept
     return *this;
 }
 
-CMatchResult::~CMatchResult()
-{
-    Release(m_pData);
-}
-
 bool CMatchResult::MakeWritable()
 {
     if (m_pData == nullptr)

@@ -36,7 +36,11 @@ public:
     CMatchResult(CMatchResult&& other) noexcept;
     CMatchResult& operator=(const CMatchResult& other);
     CMatchResult& operator=(CMatchResult&& other) noexcept;
-    ~CMatchResult();
+    ~CMatchResult()
+    {
+        if (m_pData != nullptr)
+            Release(m_pData);
+    }
 
     int GetCount() const { return m_pData ? m_pData->m_nCount : 0; }
     // Span i, or an unset span when i is outside 0..count-1.

@@ -655,7 +655,9 @@ int RegExecute(RegProgram* program, const char* subject, bool notAtLineStart)
     }
     // Failed attempts never write a register (they are set only while a successful match
     // unwinds), so clearing once per call leaves them as a clear before every attempt would.
-    for (int i = 0; i < program->groupCount; ++i) {
+    program->groupStart[0] = nullptr;
+    program->groupEnd[0] = nullptr;
+    for (int i = 1; i < program->groupCount; ++i) {
         program->groupStart[i] = nullptr;
         program->groupEnd[i] = nullptr;
     }
@@ -670,14 +672,32 @@ int RegExecute(RegProgram* program, const char* subject, bool notAtLineStart)
     if (program->anchored)
         return TryAt(m, s) ? 1 : 0;
 
+    // The first node of the only top-level alternative, or null when there are several. A start
+    // where it cannot match would fail at once, so the character searches below pass over such
+    // starts without attempting them; the attempts made, and so the result, stay the same.
+    const unsigned char* top = program->code + 1;
+    const unsigned char* first = MatchNext(top)[0] == RX_END ? Operand(top) : nullptr;
+
     if (program->firstChar != '\0') {
-        const char* p = subject;
-        while ((p = std::strchr(p, program->firstChar)) != nullptr) {
+        // first is the literal that every match begins with (firstChar is its first character).
+        const char* literal = reinterpret_cast<const char*>(Operand(first));
+        for (const char* p = subject; (p = std::strstr(p, literal)) != nullptr; ++p) {
             if (TryAt(m, reinterpret_cast<const unsigned char*>(p)))
                 return 1;
             if (m.aborted)
                 return 0;
-            ++p;
+        }
+        return 0;
+    }
+
+    if (first != nullptr && first[0] == RX_ANYOF) {
+        // A set never matches the terminating zero, so no attempt is due there either.
+        const char* set = reinterpret_cast<const char*>(Operand(first));
+        for (const char* p = subject; (p = std::strpbrk(p, set)) != nullptr; ++p) {
+            if (TryAt(m, reinterpret_cast<const unsigned char*>(p)))
+                return 1;
+            if (m.aborted)
+                return 0;
         }
         return 0;
     }
