@@ -16,15 +16,15 @@ public:
     // Detaches from the server that serves this object, so it never calls a destroyed target.
     virtual ~CAutomationTarget();
 
-    virtual std::string GetScriptName() const = 0;                 // 1 ScriptName
+    virtual const std::string& GetScriptName() const = 0;          // 1 ScriptName
     virtual void SetScriptName(const std::string& strName) = 0;
     virtual int GetCurrentLine() const = 0;                        // 2 CurrentLine (1-based, -1 none)
     virtual void SetCurrentLine(int nLine) = 0;
-    virtual std::string GetCommand() const = 0;                    // 3 Command (the pending command)
+    virtual const std::string& GetCommand() const = 0;             // 3 Command (the pending command)
     virtual void SetCommand(const std::string& strCommand) = 0;
     virtual std::string GetWatches() = 0;                          // 4 Watches (exchange record)
     virtual void SetWatches(const std::string& strValues) = 0;
-    virtual std::string GetReply() const = 0;                      // 5 Reply
+    virtual const std::string& GetReply() const = 0;               // 5 Reply
     virtual void SetReply(const std::string& strReply) = 0;
     virtual void BreakpointSet(int nLine, const std::string& strCondition) = 0;   // 6, 1-based
     virtual void BreakpointCleared(int nLine) = 0;                 // 7, 1-based

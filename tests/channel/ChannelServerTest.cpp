@@ -35,7 +35,7 @@ public:
         NotifyCommandPending();
     }
 
-    std::string GetScriptName() const override { return strName; }
+    const std::string& GetScriptName() const override { return strName; }
     void SetScriptName(const std::string& s) override
     {
         Log("SetScriptName " + s);
@@ -45,11 +45,11 @@ public:
     }
     int GetCurrentLine() const override { return nLine; }
     void SetCurrentLine(int n) override { Log("SetCurrentLine " + std::to_string(n)); nLine = n; }
-    std::string GetCommand() const override { return strCommand; }
+    const std::string& GetCommand() const override { return strCommand; }
     void SetCommand(const std::string& s) override { Log("SetCommand " + s); strCommand = s; }
     std::string GetWatches() override { return strWatches; }
     void SetWatches(const std::string& s) override { Log("SetWatches " + s); strWatches = s; }
-    std::string GetReply() const override { return strReply; }
+    const std::string& GetReply() const override { return strReply; }
     void SetReply(const std::string& s) override { Log("SetReply " + s); strReply = s; }
     void BreakpointSet(int n, const std::string& c) override
     {
