@@ -1,0 +1,149 @@
+# Devel::Perlscope::Format: turns Perl values into the one-line texts the window shows.
+# Bounded in depth, breadth and length, so a huge or cyclic structure costs little; it never calls
+# overloaded operators or DESTROY. It does not evaluate anything: the debugger hands it values.
+package Devel::Perlscope::Format;
+
+use strict;
+use warnings;
+no overloading;     # dereference and stringify objects without running their overloads
+
+use Scalar::Util ();
+
+use constant {
+    MAX_BYTES => 4096,      # a value text is cut to this many bytes
+    MAX_ITEMS => 100,       # elements shown per array or hash
+    MAX_DEPTH => 4,         # nesting shown before a reference is given by its address
+    MAX_SORT  => 10000,     # hashes up to this size are shown with sorted keys
+    MAX_ARG   => 60,        # bytes per argument in a call-stack entry
+};
+
+# Part of the channel protocol: change both sides. Control characters would split the fields
+# and rows of the exchange, so they travel escaped.
+my %escape = ("\t" => '\t', "\n" => '\n', "\r" => '\r');
+
+# A scalar result as the window shows it: plain values as they are, references as dumps.
+sub scalar_text {
+    my ($v) = @_;
+    return 'undef' unless defined $v;
+    return ref $v ? dump_value($v) : "$v";
+}
+
+# A list result (an expression starting with @).
+sub list_text {
+    my ($items) = @_;
+    return dump_value($items);
+}
+
+# A list of key/value pairs (an expression starting with %).
+sub pairs_text {
+    my ($pairs) = @_;
+    my %h;
+    for (my $i = 0; $i < @$pairs; $i += 2) {
+        $h{defined $pairs->[$i] ? $pairs->[$i] : ''} = $pairs->[$i + 1];
+    }
+    return dump_value(\%h);
+}
+
+# The text of an error ($@): a plain message, or a dump of an exception object.
+sub error_text {
+    my ($err) = @_;
+    return ref $err ? dump_value($err) : "$err";
+}
+
+# One call argument for a call-stack entry: strings quoted, short.
+sub arg_text {
+    my ($v) = @_;
+    my $out = '';
+    _dump($v, MAX_DEPTH - 1, {}, \$out);
+    return one_line($out, MAX_ARG);
+}
+
+sub dump_value {
+    my ($v) = @_;
+    my $out = '';
+    _dump($v, 0, {}, \$out);
+    return $out;
+}
+
+# Makes a text one line of bytes: UTF-8 for character strings, control characters escaped,
+# at most $max bytes (default MAX_BYTES), never cut inside a UTF-8 sequence.
+sub one_line {
+    my ($s, $max) = @_;
+    $max = MAX_BYTES unless defined $max;
+    $s = '' unless defined $s;
+    utf8::encode($s) if utf8::is_utf8($s);
+    $s = substr($s, 0, $max + 1) if length $s > $max + 1;   # escaping only grows the text
+    $s =~ s/([\x00-\x1f\x7f])/exists $escape{$1} ? $escape{$1} : sprintf('\\x{%02x}', ord $1)/ge;
+    return $s if length $s <= $max;
+    my $cut = $max - 3;
+    my $back = 0;
+    while ($cut > 0 && $back < 3 && (ord(substr($s, $cut, 1)) & 0xC0) == 0x80) { $cut--; $back++ }
+    return substr($s, 0, $cut) . '...';
+}
+
+sub _dump {
+    my ($v, $depth, $seen, $out) = @_;
+    return if length $$out > MAX_BYTES;
+    if (!defined $v) { $$out .= 'undef'; return }
+    if (!ref $v)     { $$out .= _atom($v); return }
+
+    my $type  = Scalar::Util::reftype($v);
+    my $class = Scalar::Util::blessed($v);
+    my $addr  = Scalar::Util::refaddr($v);
+    if ($type eq 'REGEXP') {
+        my ($pat, $mods) = re::regexp_pattern($v);
+        $$out .= "$class=" if $class ne 'Regexp';
+        $$out .= "qr/$pat/$mods";
+        return;
+    }
+    $$out .= "$class=" if defined $class;
+    my $tag = sprintf '%s(0x%x)', $type, $addr;
+    if ($seen->{$addr}) { $$out .= "$tag <seen>"; return }
+    local $seen->{$addr} = 1;
+
+    if ($type eq 'ARRAY' || $type eq 'HASH') {
+        if ($depth >= MAX_DEPTH) { $$out .= $tag; return }
+        my $is_hash = $type eq 'HASH';
+        my @keys = $is_hash ? keys %$v : ();
+        my $n = $is_hash ? @keys : @$v;
+        @keys = sort @keys if $is_hash && $n <= MAX_SORT;
+        my $shown = $n > MAX_ITEMS ? MAX_ITEMS : $n;
+        $$out .= $is_hash ? '{' : '[';
+        for my $i (0 .. $shown - 1) {
+            $$out .= ', ' if $i;
+            if ($is_hash) {
+                $$out .= _atom_quoted($keys[$i]) . ' => ';
+                _dump($v->{$keys[$i]}, $depth + 1, $seen, $out);
+            } else {
+                _dump($v->[$i], $depth + 1, $seen, $out);
+            }
+            return if length $$out > MAX_BYTES;
+        }
+        $$out .= ', ...(' . ($n - $shown) . ' more)' if $n > $shown;
+        $$out .= $is_hash ? '}' : ']';
+    } elsif ($type eq 'SCALAR' || $type eq 'REF' || $type eq 'VSTRING' || $type eq 'LVALUE') {
+        $$out .= '\\';
+        _dump($$v, $depth + 1, $seen, $out);
+    } elsif ($type eq 'GLOB') {
+        $$out .= '\\' . *{$v};
+    } else {
+        $$out .= $tag;      # CODE, IO, FORMAT
+    }
+}
+
+# A plain scalar inside a structure: numbers bare, everything else as a double-quoted string.
+sub _atom {
+    my ($s) = @_;
+    return "$s" if Scalar::Util::looks_like_number($s)
+        && $s =~ /\A-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][-+]?[0-9]+)?\z/;
+    return _atom_quoted($s);
+}
+
+sub _atom_quoted {
+    my ($s) = @_;
+    $s = substr($s, 0, MAX_BYTES + 1) if length $s > MAX_BYTES + 1;
+    $s =~ s/([\\"\$\@])/\\$1/g;
+    return qq{"$s"};
+}
+
+1;

@@ -1,0 +1,175 @@
+# Looking at a stopped script: watches, evaluation, the console, the call stack and source.
+use strict;
+use warnings;
+use FindBin;
+use lib "$FindBin::Bin/lib";
+use Test::More;
+use FakeGui;
+
+alarm 300;
+
+my $clear = FakeGui::clear_cmd();
+my $poll = FakeGui::poll();
+
+my $script = <<'PL';
+use strict;
+our $global = 'g';
+my @list = (1, 'two', undef);
+sub work {
+    my ($n, %opt) = @_;
+    my $text = "caf\x{e9} \x{263a}\ttab";
+    my $deep = { list => [1, [2, [3, [4, [5]]]]], code => \&work };
+    $deep->{self} = $deep;
+    my $long = 'x' x 5000;
+    $_ = 'topic';
+    return $n * 2;
+}
+eval { die "earlier\n" };
+print work(21, add => 1), "\n";
+print "[$_][$@]\n";
+PL
+
+# Starts the script and runs to line 11 (inside work, its lexicals set).
+sub at_line_11 {
+    my $gui = FakeGui->start(script => $script);
+    $gui->next_stop;
+    $gui->command('c 11');
+    $gui->next_stop;
+    return $gui;
+}
+
+subtest 'watches: four fields in, four fields out' => sub {
+    my $gui = at_line_11();
+    $gui->set_watches(join "\x1e",
+        '$n * 2',
+        join("\t", '$n', '%opt', '@_', '$text'),
+        join("\t", '$nosuch', '@list', 'die "oops\n"'),
+        '');
+    $gui->command('watches');
+    is_deeply $gui->next_stop, [$clear, { op => 'get', member => 'Watches' },
+        FakeGui::put_msg('Watches', join("\x1e",
+            '42',
+            join("\t", '21', '{"add" => 1}', '[21, "add", 1]', "caf\xc3\xa9 \xe2\x98\xba\\ttab"),
+            join("\t", 'Global symbol "$nosuch" requires explicit package name'
+                . ' (did you forget to declare "my $nosuch"?)', '[1, "two", undef]', 'oops'),
+            '')),
+        $poll], 'evaluated in the sub\'s scope under its pragmas; errors shown as text';
+    $gui->set_watches("\x1e\x1e\x1e");
+    $gui->command('watches');
+    is $gui->next_stop->[2]{value}, "\x1e\x1e\x1e", 'empty fields stay empty';
+    $gui->command('q');
+    $gui->wait_eof;
+};
+
+subtest 'evaluation' => sub {
+    my $gui = at_line_11();
+    my @cases = (
+        ['$n', '21'],
+        ['undef', 'undef'],
+        ['""', ''],
+        ['$text', "caf\xc3\xa9 \xe2\x98\xba\\ttab"],
+        ['"a\nb\x{1e}c\x7f"', 'a\nb\x{1e}c\x{7f}'],
+        ['$deep', '{"code" => CODE(0x' . '*' . '), "list" => [1, [2, [3, ARRAY(0x' . '*'
+            . ')]]], "self" => HASH(0x' . '*' . ') <seen>}'],
+        ['\@list', '[1, "two", undef]'],
+        ['bless { a => \'$x\' }, "Foo"', 'Foo={"a" => "\$x"}'],
+        ['[1..150]', '[' . join(', ', 1 .. 100) . ', ...(50 more)]'],
+        ['$_', 'topic'],
+        ['$@', 'earlier\n'],
+        ['$global', 'g'],
+        ['my $z = 5; $z + $n', '26'],
+        ['nosuch()', 'Undefined subroutine &main::nosuch called'],
+    );
+    for my $case (@cases) {
+        my ($expr, $want) = @$case;
+        $gui->command("e $expr");
+        is_deeply $gui->next_stop, [$clear, { op => 'put', member => 'Reply',
+            value => $gui->reply }, $poll], "e $expr: one reply";
+        my $got = $gui->reply;
+        if ($want =~ /\*/) {
+            my $re = join '[0-9a-f]+', map { quotemeta } split /\*/, $want, -1;
+            like $got, qr/\A$re\n\z/, "e $expr";
+        } else {
+            is $got, "$want\n", "e $expr";
+        }
+    }
+    $gui->command('e $long');
+    $gui->next_stop;
+    is length($gui->reply), 4096 + 1, 'long values are cut at 4096 bytes';
+    like $gui->reply, qr/\Ax+\.\.\.\n\z/, 'and say so';
+    $gui->command('c');
+    $gui->next_stop;
+    $gui->command('q');
+    $gui->wait_eof;
+    is $gui->stdout, "42\n[topic][earlier\n]\n", 'evaluations left $_ and $@ of the script alone';
+};
+
+subtest 'console: output file, writable lexicals, exit refused' => sub {
+    my $gui = at_line_11();
+    my @cases = (
+        ['print "out $n\n"; warn "err\n"; system "echo child"', "out 21\nerr\nchild\n"],
+        ['$n = 50; print "set\n"', "set\n"],
+        ['print "partial "; die "boom\n"', "partial boom\n"],
+        ['exit 3', "exit(3) is not run from the console\n"],
+    );
+    for my $case (@cases) {
+        my ($stmt, $want) = @$case;
+        $gui->command("x $stmt");
+        my $msgs = $gui->next_stop;
+        my $file = $gui->reply;
+        is_deeply $msgs, [$clear, FakeGui::call_msg('NewTempFile'),
+            FakeGui::put_msg('Reply', $file), $poll], "x $stmt: messages";
+        chomp $file;
+        open my $fh, '<', $file or die "$file: $!";
+        is do { local $/; <$fh> }, $want, "x $stmt: output";
+    }
+    $gui->command('c');
+    $gui->next_stop;
+    $gui->command('q');
+    $gui->wait_eof;
+    is $gui->stdout, "100\n[topic][earlier\n]\n",
+        'the script saw the change and was not ended by the console';
+};
+
+subtest 'call stack' => sub {
+    my $gui = FakeGui->start(script => <<'PL');
+sub inner {
+    my $v = shift;
+    return $v + 1;
+}
+sub outer { my $r = eval { inner($_[0] * 10, 'extra') }; return $r }
+my @r = map { outer($_) } 4;
+PL
+    $gui->next_stop;
+    $gui->command('c 3');
+    $gui->next_stop;
+    $gui->command('T');
+    is_deeply $gui->next_stop, [$clear, FakeGui::call_msg('ShowCallStack',
+        join('', map { "$_\x1e" } 'main::inner(40, "extra")', 'eval {...}', 'main::outer(4)', 'main'),
+        join('', map { "$_\x1e" } ('script.pl') x 4),
+        join('', map { "$_\x1e" } 3, 5, 5, 6)), $poll],
+        'innermost first, each frame with the line it stands at';
+    $gui->command('c');
+    $gui->next_stop;
+    $gui->command('T');
+    is_deeply $gui->next_stop, [$clear, FakeGui::call_msg('ShowCallStack', '', '', ''), $poll],
+        'no frames after the end';
+    $gui->command('q');
+    $gui->wait_eof;
+};
+
+subtest 'source of an -e script' => sub {
+    my $gui = FakeGui->start(e => 1, script => "my \$a = 1;\nprint \"a=\$a\\n\";");
+    is_deeply $gui->next_stop->[2], FakeGui::script_name('-e'), 'the name perl gives it';
+    $gui->command('source');
+    is_deeply $gui->next_stop, [$clear, FakeGui::call_msg('SetLineCount', 2),
+        FakeGui::call_msg('SetLineText', 1, 'my $a = 1;'),
+        FakeGui::call_msg('SetLineText', 2, 'print "a=$a\n";'), $poll], 'count, then each line';
+    $gui->command('c');
+    $gui->next_stop;
+    $gui->command('q');
+    $gui->wait_eof;
+    is $gui->stdout, "a=1\n", 'ran';
+};
+
+done_testing;

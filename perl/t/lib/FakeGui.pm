@@ -1,0 +1,274 @@
+# FakeGui: plays the perlscope window's side of the channel for the tests of Devel::Perlscope.
+# It listens on a private Unix socket, runs "perl -d:Perlscope" on a small script with
+# PERLSCOPE_CONNECT, answers requests as the document would (pending command, properties, calls)
+# and records every request it receives. Every wait has a deadline, so a test fails, never hangs.
+package FakeGui;
+
+use strict;
+use warnings;
+
+use Cwd ();
+use File::Spec ();
+use File::Temp ();
+use File::Basename ();
+use IO::Handle ();
+use IO::Socket::UNIX ();
+use JSON::PP ();
+use POSIX ();
+use Socket ();
+use Time::HiRes ();
+
+our $TIMEOUT = 30;          # seconds for any single wait
+use constant POLL_MS => 60000;
+
+my $json = JSON::PP->new->ascii->canonical;
+my $lib = Cwd::abs_path(File::Spec->catdir(File::Basename::dirname(File::Spec->rel2abs(__FILE__)), "..", "..", "lib"));
+
+my %canonical = map { lc($_) => $_ } qw(ScriptName CurrentLine Command Watches Reply
+    BreakpointSet BreakpointCleared AllBreakpointsCleared SetLineText SetLineCount
+    SetBaseDirectory ShowCallStack NewTempFile);
+
+# start(script => TEXT [, name => 'script.pl', e => 1, args => [...], perl_opts => [...],
+#       env => {...}, files => { name => TEXT }, stdin_pipe => 1])
+# With e => 1 the script is passed with -e instead of as a file; the script's STDIN is /dev/null
+# unless stdin_pipe gives a pipe whose writing end is $gui->stdin.
+sub start {
+    my ($class, %o) = @_;
+    my $dir = Cwd::abs_path(File::Temp::tempdir('perlscope-t-XXXXXX', TMPDIR => 1, CLEANUP => 1));
+    my $path = "$dir/gui.sock";
+    my $listen = IO::Socket::UNIX->new(Local => $path, Listen => 1, Type => Socket::SOCK_STREAM())
+        or die "listen $path: $!";
+    my $name = $o{name} || 'script.pl';
+    my %files = (%{ $o{files} || {} }, $o{e} ? () : ($name => $o{script}));
+    for my $f (keys %files) {
+        open my $fh, '>', "$dir/$f" or die "$f: $!";
+        print $fh $files{$f};
+        close $fh;
+    }
+    my @cmd = ($^X, "-I$lib", @{ $o{perl_opts} || [] }, '-d:Perlscope',
+               $o{e} ? ('-e', $o{script}) : $name, @{ $o{args} || [] });
+    my ($in_r, $in_w);
+    if ($o{stdin_pipe}) { pipe($in_r, $in_w) or die "pipe: $!" }
+    my $pid = fork // die "fork: $!";
+    if (!$pid) {
+        chdir $dir or POSIX::_exit(120);
+        $ENV{PERLSCOPE_CONNECT} = $path;
+        $ENV{$_} = $o{env}{$_} for keys %{ $o{env} || {} };
+        if ($in_r) { close $in_w; open STDIN, '<&', $in_r } else { open STDIN, '<', '/dev/null' }
+        open STDOUT, '>', "$dir/stdout";
+        open STDERR, '>', "$dir/stderr";
+        exec @cmd or POSIX::_exit(121);
+    }
+    close $in_r if $in_r;
+    $in_w->autoflush(1) if $in_w;
+    my $self = bless {
+        dir => $dir, pid => $pid, stdin => $in_w, listen => $listen, sock => undef, buf => '', log => [],
+        mark => 0, pending => '', parked => undef, eof => 0, props => {}, calls => [],
+        watches => '', temp_files => [], status => undef,
+    }, $class;
+    $self->{sock} = $self->_accept;
+    return $self;
+}
+
+sub dir { $_[0]{dir} }
+sub stdin { $_[0]{stdin} }      # the script's STDIN with stdin_pipe => 1
+
+sub _accept {
+    my ($self) = @_;
+    my $rin = '';
+    vec($rin, fileno $self->{listen}, 1) = 1;
+    select(my $rout = $rin, undef, undef, $TIMEOUT) > 0
+        or die "the debugger did not connect within $TIMEOUT s: " . $self->stderr;
+    return $self->{listen}->accept;
+}
+
+# All requests since start, without their ids.
+sub log { @{ $_[0]{log} } }
+
+# Requests since the last call of next_stop, wait_for or command.
+sub since_mark {
+    my ($self) = @_;
+    my @r = @{ $self->{log} }[ $self->{mark} .. $#{ $self->{log} } ];
+    $self->{mark} = @{ $self->{log} };
+    return \@r;
+}
+
+# Serves requests until the debugger parks a long poll of Command (or the channel ends);
+# returns the requests that came meanwhile.
+sub next_stop {
+    my ($self) = @_;
+    $self->pump(sub { $self->{parked} || $self->{eof} }, 'a long poll of Command');
+    return $self->since_mark;
+}
+
+# Serves requests for a while (the script runs meanwhile); returns the requests that came.
+sub serve_for {
+    my ($self, $seconds) = @_;
+    my $until = Time::HiRes::time() + $seconds;
+    local $self->{tick} = 0.02;
+    $self->pump(sub { $self->{eof} || Time::HiRes::time() >= $until }, 'nothing');
+    return $self->since_mark;
+}
+
+# Serves requests until the channel ends; returns the requests that came meanwhile.
+sub wait_eof {
+    my ($self) = @_;
+    $self->pump(sub { $self->{eof} }, 'the end of the channel');
+    return $self->since_mark;
+}
+
+# Queues a command as the document does: only once the previous one was fetched; a parked long
+# poll gets it at once, otherwise it waits as pending and an attention line tells the debugger.
+sub command {
+    my ($self, $text) = @_;
+    $self->pump(sub { $self->{pending} eq '' }, "the debugger to fetch '$self->{pending}'");
+    $self->since_mark;
+    $self->{pending} = $text;
+    if (defined(my $id = delete $self->{parked})) {
+        $self->_answer($id, $text);
+    } else {
+        $self->_write({ event => 'attention' });
+    }
+}
+
+# Queues $text the moment the debugger has fetched the current command, right after the answer:
+# the quickest a user can be.
+sub command_after_fetch { $_[0]{next_command} = $_[1] }
+
+sub reply { $_[0]{props}{Reply} }
+sub prop { $_[0]{props}{$_[1]} }
+sub set_watches { $_[0]{watches} = $_[1] }
+sub calls { @{ $_[0]{calls} } }
+
+# Serves requests until $done->() is true.
+sub pump {
+    my ($self, $done, $what) = @_;
+    my $deadline = Time::HiRes::time() + $TIMEOUT;
+    until ($done->()) {
+        die "channel closed while waiting for $what\n" if $self->{eof};
+        my $left = $deadline - Time::HiRes::time();
+        die "timed out waiting for $what; stderr: " . $self->stderr if $left <= 0;
+        $left = $self->{tick} if $self->{tick} && $left > $self->{tick};
+        my $rin = '';
+        vec($rin, fileno $self->{sock}, 1) = 1;
+        next unless select(my $rout = $rin, undef, undef, $left) > 0;
+        my $n = sysread($self->{sock}, $self->{buf}, 65536, length $self->{buf});
+        if (!$n) { $self->{eof} = 1; next }
+        while ($self->{buf} =~ s/\A([^\n]*)\n//) {
+            $self->_handle($json->decode($1));
+        }
+    }
+}
+
+sub _handle {
+    my ($self, $msg) = @_;
+    my %rec = %$msg;
+    my $id = delete $rec{id};
+    push @{ $self->{log} }, \%rec;
+    my $op = $msg->{op};
+    my $member = defined $msg->{member} ? ($canonical{lc $msg->{member}} || $msg->{member}) : '';
+    if ($op eq 'create') {
+        return $self->_answer($id, undef);
+    }
+    if ($op eq 'release') {
+        $self->_answer($id, undef);
+        close $self->{sock};
+        $self->{eof} = 1;
+        return;
+    }
+    if ($op eq 'get') {
+        if ($member eq 'Command') {
+            return $self->{parked} = $id if defined $msg->{wait} && $self->{pending} eq '';
+            return $self->_answer($id, $self->{pending});
+        }
+        return $self->_answer($id, $self->{watches}) if $member eq 'Watches';
+        return $self->_answer($id, $self->{props}{$member});
+    }
+    if ($op eq 'put') {
+        $self->{props}{$member} = $msg->{value};
+        $self->{pending} = $msg->{value} if $member eq 'Command';
+        $self->_answer($id, undef);
+        if ($member eq 'Command' && $msg->{value} eq '' && defined $self->{next_command}) {
+            $self->{pending} = delete $self->{next_command};
+            $self->_write({ event => 'attention' });
+        }
+        return;
+    }
+    if ($op eq 'call') {
+        push @{ $self->{calls} }, [$member, @{ $msg->{args} }];
+        if ($member eq 'NewTempFile') {
+            my ($fh, $name) = File::Temp::tempfile('psc-XXXXXX', DIR => $self->{dir});
+            close $fh;
+            push @{ $self->{temp_files} }, $name;
+            return $self->_answer($id, $name);
+        }
+        return $self->_answer($id, undef);
+    }
+    $self->_answer($id, undef);
+}
+
+sub _answer {
+    my ($self, $id, $result) = @_;
+    $self->_write({ id => $id, result => $result });
+}
+
+sub _write {
+    my ($self, $msg) = @_;
+    return if $self->{eof};
+    my $line = $json->encode($msg) . "\n";
+    send($self->{sock}, $line, Socket::MSG_NOSIGNAL());
+}
+
+# Closes the window's end, as when the window is killed.
+sub kill_window {
+    my ($self) = @_;
+    close $self->{sock};
+    $self->{eof} = 1;
+}
+
+# Waits for the debugged script to exit; returns its exit status ($? form).
+sub finish {
+    my ($self) = @_;
+    return $self->{status} if defined $self->{status};
+    my $deadline = Time::HiRes::time() + $TIMEOUT;
+    while (Time::HiRes::time() < $deadline) {
+        my $r = waitpid($self->{pid}, POSIX::WNOHANG());
+        return $self->{status} = $? if $r == $self->{pid};
+        Time::HiRes::sleep(0.02);
+    }
+    die "the script did not end within $TIMEOUT s\n";
+}
+
+sub _slurp {
+    my ($file) = @_;
+    open my $fh, '<', $file or return '';
+    local $/;
+    my $text = <$fh>;
+    return defined $text ? $text : '';
+}
+
+sub stdout { _slurp("$_[0]{dir}/stdout") }
+sub stderr { _slurp("$_[0]{dir}/stderr") }
+
+sub DESTROY {
+    my ($self) = @_;
+    return if defined $self->{status} || !$self->{pid};
+    kill 'KILL', $self->{pid};
+    waitpid $self->{pid}, 0;
+}
+
+# Expected request lists, for comparing whole messages.
+sub clear_cmd  { { op => 'put', member => 'Command', value => '' } }
+sub poll       { { op => 'get', member => 'Command', wait => POLL_MS } }
+sub at_line    { { op => 'put', member => 'CurrentLine', value => $_[0] } }
+sub script_name { { op => 'put', member => 'ScriptName', value => $_[0] } }
+sub call_msg   { my ($m, @a) = @_; { op => 'call', member => $m, args => \@a } }
+sub put_msg    { { op => 'put', member => $_[0], value => $_[1] } }
+
+# The requests of a stop at $line after a command was taken: clear, [ScriptName], line, poll.
+sub stop_at {
+    my ($line, $file) = @_;
+    return [clear_cmd(), (defined $file ? script_name($file) : ()), at_line($line), poll()];
+}
+
+1;
