@@ -104,6 +104,42 @@ subtest 'evaluation' => sub {
     is $gui->stdout, "42\n[topic][earlier\n]\n", 'evaluations left $_ and $@ of the script alone';
 };
 
+subtest 'showing a hash does not restart an each() loop over it' => sub {
+    my $gui = FakeGui->start(script => <<'PL');
+my %h = map { $_ => 1 } 'a' .. 'e';
+my $n = 0;
+while (my ($k, $v) = each %h) {
+    $n++;
+}
+print "n=$n\n";
+PL
+    $gui->next_stop;
+    for my $cmd ('b 4 1', 'b 6 1') {
+        $gui->command($cmd);
+        $gui->next_stop;
+    }
+    $gui->set_watches("\x1e\x1e%h\t\\%h\t\$n\x1e");
+    my @values;
+    for (1 .. 10) {
+        $gui->command('c');
+        last if $gui->next_stop->[-2]{value} == 6;
+        $gui->command('watches');
+        push @values, $gui->next_stop->[2]{value};
+    }
+    is scalar @values, 5, 'five rounds, five stops';
+    is $values[0], "\x1e\x1e{...5 keys, each() in progress}\t{...5 keys, each() in progress}\t0\x1e",
+        'the hash is not listed while each() walks it';
+    $gui->command('e %h');
+    $gui->next_stop;
+    is $gui->reply, qq({"a" => 1, "b" => 1, "c" => 1, "d" => 1, "e" => 1}\n),
+        'listed once the walk is over';
+    $gui->command('c');
+    $gui->next_stop;
+    is $gui->stdout, "n=5\n", 'the loop ran five times';
+    $gui->command('q');
+    $gui->wait_eof;
+};
+
 subtest 'console: output file, writable lexicals, exit refused' => sub {
     my $gui = at_line_11();
     my @cases = (

@@ -422,6 +422,16 @@ sub evaluate {
         my ($ok, $v) = &run_code;
         return $ok ? Devel::Perlscope::Format::scalar_text($v) : error_text($v);
     }
+    if ($kind eq '%') {
+        # A hash taken by reference keeps its iterator; a list of pairs would not.
+        my ($ok, $v);
+        {
+            local $evalarg = "\\$evalarg";
+            ($ok, $v) = &run_code;
+        }
+        return Devel::Perlscope::Format::dump_value($v)
+            if $ok && ref $v && Scalar::Util::reftype($v) eq 'HASH';
+    }
     my @r;
     {
         local $SIG{__DIE__};

@@ -122,12 +122,18 @@ sub _spawn {
 # Signal-driven I/O: every line the window writes raises SIGURG, whose deferred ("safe") handler
 # sets $DB::signal, so perl calls DB::DB at the next statement. SIGURG is ignored by default, which
 # SIGIO is not. SA_RESTART keeps the script's own blocking reads from failing with EINTR.
+# The signal for an answer can arrive after the answer was read; the handler therefore only
+# raises $DB::signal while input is actually waiting.
 sub _arm_attention {
     my ($self) = @_;
     my %signo;
     @signo{split ' ', $Config::Config{sig_name}} = split ' ', $Config::Config{sig_num};
     my $urg = $signo{URG} or return;
-    my $sa = POSIX::SigAction->new(sub { $DB::signal = 1 }, POSIX::SigSet->new, POSIX::SA_RESTART());
+    my $handler = sub {
+        local ($!, $^E);
+        $DB::signal = 1 if $self->attention_due;
+    };
+    my $sa = POSIX::SigAction->new($handler, POSIX::SigSet->new, POSIX::SA_RESTART());
     $sa->safe(1);
     POSIX::sigaction($urg, $sa);
     my $s = $self->{sock};

@@ -104,6 +104,10 @@ sub _dump {
     if ($type eq 'ARRAY' || $type eq 'HASH') {
         if ($depth >= MAX_DEPTH) { $$out .= $tag; return }
         my $is_hash = $type eq 'HASH';
+        if ($is_hash && (my $n = _walked_keys($v))) {
+            $$out .= "{...$n keys, each() in progress}";
+            return;
+        }
         my @keys = $is_hash ? keys %$v : ();
         my $n = $is_hash ? @keys : @$v;
         @keys = sort @keys if $is_hash && $n <= MAX_SORT;
@@ -129,6 +133,19 @@ sub _dump {
     } else {
         $$out .= $tag;      # CODE, IO, FORMAT
     }
+}
+
+# Listing a hash resets its iterator, which would make a running "each" loop start over (for
+# ever, when it is stopped at every round). Returns the key count of a hash that "each" is
+# walking, else 0.
+sub _walked_keys {
+    my ($h) = @_;
+    unless (defined &B::svref_2object) {
+        local $^P = 0;
+        require B;
+    }
+    my $hv = B::svref_2object($h);
+    return $hv->RITER == -1 ? 0 : $hv->KEYS || 0;
 }
 
 # A plain scalar inside a structure: numbers bare, everything else as a double-quoted string.
