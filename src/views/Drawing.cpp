@@ -264,3 +264,14 @@ QString DecodeBytes(std::string_view bytes, bool bUtf8)
     const auto n = qsizetype(bytes.size());
     return bUtf8 ? QString::fromUtf8(bytes.data(), n) : QString::fromLatin1(bytes.data(), n);
 }
+
+int CharacterCount(std::string_view bytes)
+{
+    if (!IsUtf8Line(bytes))
+        return int(bytes.size());
+    int n = 0;
+    for (const char c : bytes)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++n;
+    return n;
+}

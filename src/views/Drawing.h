@@ -99,3 +99,5 @@ void DrawEdge(CDC& dc, RECT& rc, UINT nEdge, UINT nFlags);
 // IsUtf8Line decides for the whole line; DecodeBytes then decodes any piece of it the same way.
 bool IsUtf8Line(std::string_view bytes);
 QString DecodeBytes(std::string_view bytes, bool bUtf8);
+// The number of characters of a line: UTF-8 sequences of a valid UTF-8 line count as one.
+int CharacterCount(std::string_view bytes);

@@ -1,10 +1,12 @@
 // The text rows of a line view: font and metrics, margins, the row painter, the character under
 // a point, and the current-line key table.
 #include "views/LineView.h"
+#include "platform/Events.h"
 #include "platform/SysColor.h"
 #include "settings/FontSpec.h"
 #include "views/Drawing.h"
 #include "views/ImageList.h"
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
@@ -57,6 +59,15 @@ void CLineView::DrawMarks(CDC& dc, const RECT& cell, const CImageList* pList, un
     for (int i = 0; i < pList->GetImageCount() && i < 32; ++i)
         if (marks & (1u << i))
             pList->Draw(dc.GetPainter(), i, QRect(x, y, size.width(), h));
+}
+
+void CLineView::AccumulateWheel(int& nAccum, int nLinesPerNotch, int nDelta)
+{
+    nAccum += nLinesPerNotch * nDelta;
+    for (; nAccum >= 120; nAccum -= 120)
+        QCoreApplication::postEvent(this, new CMessageEvent(WM_VSCROLL, SB_LINEUP));
+    for (; nAccum <= -120; nAccum += 120)
+        QCoreApplication::postEvent(this, new CMessageEvent(WM_VSCROLL, SB_LINEDOWN));
 }
 
 void CLineView::DrawLeftMargin(CDC& dc, const RECT& cell, int line)

@@ -67,6 +67,10 @@ protected:
     // Draws the marks of a margin cell: image i for every set bit i, in increasing order, at the
     // window's left edge (images of the right margin at the cell's left), vertically centred.
     void DrawMarks(CDC& dc, const RECT& cell, const CImageList* pList, unsigned marks, int x);
+    // The wheel of the views with a current line: lines per notch x delta is added to nAccum;
+    // every whole 120 of it posts a one-row scroll (up for positive) to the view itself, and the
+    // rest waits for the next wheel message.
+    void AccumulateWheel(int& nAccum, int nLinesPerNotch, int nDelta);
 
     QFont m_font;
     int m_nLineHeight = 16;   // cell height of m_font

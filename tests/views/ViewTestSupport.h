@@ -31,6 +31,19 @@ inline void ShowWithViewport(QAbstractScrollArea& area, int w, int h)
     (void)QTest::qWaitFor([&] { return area.viewport()->size() == QSize(w, h); }, 1000);
 }
 
+// Shows top (a window holding area somewhere inside) and resizes it so that area's viewport is
+// exactly w x h pixels.
+inline void ShowWindowWithViewport(QWidget& top, QAbstractScrollArea& area, int w, int h)
+{
+    top.resize(w + 200, h + 200);
+    top.show();
+    (void)QTest::qWaitForWindowExposed(&top);
+    (void)QTest::qWaitFor([&] { return area.viewport()->width() > 0; }, 1000);
+    const QSize extra = top.size() - area.viewport()->size();
+    top.resize(w + extra.width(), h + extra.height());
+    (void)QTest::qWaitFor([&] { return area.viewport()->size() == QSize(w, h); }, 1000);
+}
+
 inline bool SameColor(const QColor& a, const QColor& b) { return a.rgb() == b.rgb(); }
 
 // True when some pixel of the rectangle (clipped to the image) satisfies the predicate.

@@ -1,0 +1,369 @@
+// The script pane: document lines and runs, the line-number margin and its marks, the current
+// line under keys, clicks and the wheel, the context menu, and the breakpoint and variable tips.
+#include "views/ScriptLineView.h"
+#include "doc/ScriptDoc.h"
+#include "platform/Events.h"
+#include "platform/FrameWnd.h"
+#include "platform/StringTable.h"
+#include "platform/SysColor.h"
+#include "search/RegExp.h"
+#include "search/RegExpOps.h"
+#include "settings/Settings.h"
+#include "views/ContextMenus.h"
+#include "views/DebugChannel.h"
+#include "views/Drawing.h"
+#include "views/ImageList.h"
+#include "views/ScriptView.h"
+#include "views/ViewUtil.h"
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace {
+// A line number drawn in the margin (right-aligned against the text), and the text whose width
+// sizes the margin: at least as wide as any number, with room for the marks on the left.
+QString FormatLineNumber(int n) { return QStringLiteral("%1 ").arg(n); }
+QString FormatLineNumberWidth(int count) { return QStringLiteral("   %1 ").arg(count); }
+
+bool IsEmptyGroup(const CMatchResult& m, int i) { return m.GetAt(i).m_nLength <= 0; }
+}
+
+CScriptLineView::CScriptLineView(CScriptView* pParentView)
+    : CLineView(pParentView), m_pParentView(pParentView)
+{
+    viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+CScriptDoc* CScriptLineView::GetDocument() const
+{
+    return m_pParentView ? m_pParentView->GetDocument() : nullptr;
+}
+
+int CScriptLineView::GetLineCount()
+{
+    const CScriptDoc* pDoc = GetDocument();
+    const int n = pDoc ? pDoc->GetLineCount() : 0;
+    if (n == 0)
+        m_nCurLine = -1;
+    else if (m_nCurLine < 0)
+        m_nCurLine = 0;
+    else if (m_nCurLine >= n)
+        m_nCurLine = n - 1;
+    SetFrameLinePane(m_nCurLine);
+    return n;
+}
+
+void CScriptLineView::GetLineText(int line, std::string& out)
+{
+    const CScriptDoc* pDoc = GetDocument();
+    if (pDoc && line >= 0 && line < pDoc->GetLineCount())
+        out.assign(pDoc->GetLine(line));
+    else
+        out.clear();
+}
+
+COLORREF CScriptLineView::GetTextColor()
+{
+    return ViewSettings().GetForeColor(ccText, SysColor(COLOR_WINDOWTEXT));
+}
+
+COLORREF CScriptLineView::GetBackColor()
+{
+    return ViewSettings().GetBackColor(ccText, SysColor(COLOR_WINDOW));
+}
+
+void CScriptLineView::GetColorRuns(std::string&, int line, std::vector<uint32_t>& lengths,
+                                   std::vector<COLORREF>& foregrounds, std::vector<COLORREF>& backgrounds,
+                                   COLORREF& fill)
+{
+    if (!ViewSettings().GetSyntaxColoring())
+        return;
+    if (const CScriptDoc* pDoc = GetDocument())
+        pDoc->GetLineRuns(line, lengths, foregrounds, backgrounds);
+    fill = GetBackColor();
+}
+
+int CScriptLineView::GetTabWidth() { return ViewSettings().GetTabWidth(); }
+
+const CImageList* CScriptLineView::GetLeftImageList() { return &GetMarkImageList(); }
+
+unsigned CScriptLineView::GetLeftMarks(int line)
+{
+    const CSettings& settings = ViewSettings();
+    unsigned marks = 0;
+    if (settings.HasBookmark(line))
+        marks |= 1u << MARK_BOOKMARK;
+    if (settings.FindBreakpoint(line) >= 0)
+        marks |= 1u << MARK_BREAKPOINT;
+    if (line == m_nCurLine)
+        marks |= 1u << MARK_CURRENT_LINE;
+    if (const CScriptDoc* pDoc = GetDocument(); pDoc && pDoc->GetCurrentLine() - 1 == line)
+        marks |= 1u << MARK_EXECUTION_POINT;
+    return marks;
+}
+
+COLORREF CScriptLineView::GetLeftMarginColor()
+{
+    return ViewSettings().GetBackColor(ccLineNumbers, SysColor(COLOR_WINDOW));
+}
+
+int CScriptLineView::GetLeftMarginWidth()
+{
+    int w = CLineView::GetLeftMarginWidth();
+    if (ViewSettings().GetLineNumbers())
+        w = std::max(w, QFontMetrics(m_font).horizontalAdvance(FormatLineNumberWidth(GetLineCount())));
+    if (w != m_nMarginWidthCache) {
+        m_nMarginWidthCache = w;
+        viewport()->update();
+    }
+    return w;
+}
+
+void CScriptLineView::DrawLeftMargin(CDC& dc, const RECT& cell, int line)
+{
+    const CSettings& settings = ViewSettings();
+    if (settings.GetLineNumbers() && line >= 0 && line < GetLineCount()) {
+        const QString text = FormatLineNumber(line + 1);
+        const int w = dc.GetFontMetrics().horizontalAdvance(text);
+        dc.SetTextColor(settings.GetForeColor(ccLineNumbers, SysColor(COLOR_WINDOWTEXT)));
+        dc.SetBkMode(OPAQUE);
+        dc.SetBkColor(GetLeftMarginColor());
+        ExtTextOut(dc, cell.right - w, cell.top, ETO_OPAQUE | ETO_CLIPPED, &cell, text);
+    } else {
+        dc.FillSolidRect(cell, GetLeftMarginColor());
+    }
+    DrawMarks(dc, cell, GetLeftImageList(), GetLeftMarks(line), 0);
+}
+
+void CScriptLineView::OnCurLineChanged()
+{
+    GetLineCount();   // clamps the current line and shows it in the frame
+    EnsureLineVisible(m_nCurLine, 0, 0);
+    InvalidateMargin(-1);
+}
+
+void CScriptLineView::keyPressEvent(QKeyEvent* e)
+{
+    const int n = GetLineCount();
+    const bool bCtrl = e->modifiers() & Qt::ControlModifier;
+    const CurLineKeyResult r =
+        n > 0 ? CurLineKey(e->key(), bCtrl ? CurLineKeys::ScriptCtrl : CurLineKeys::Script, m_nCurLine,
+                           m_nTopLine, m_nHScrollPos, n, GetPageLines(), m_nCharWidth, 10)
+              : CurLineKeyResult();
+    if (!r.bHandled) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    if (r.bTopAsked)
+        OnVScrollTo(SB_THUMBPOSITION, r.nTop);
+    if (r.bHScrollAsked)
+        OnHScrollTo(SB_THUMBPOSITION, r.nHScroll);
+    if (r.bCurAsked && r.nCur != m_nCurLine) {
+        m_nCurLine = r.nCur;
+        OnCurLineChanged();
+    }
+    e->accept();
+}
+
+void CScriptLineView::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) {
+        e->accept();
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    const int line = LineFromPoint(e->position().toPoint().y());
+    const int n = GetLineCount();
+    if (line >= 0 && n > 0) {
+        if (line != m_nCurLine) {
+            m_nCurLine = std::min(line, n - 1);
+            SetFrameLinePane(m_nCurLine);
+            EnsureLineVisible(m_nCurLine, 0, 0);
+            InvalidateMargin(-1);
+        }
+    } else if (m_nCurLine != -1) {
+        m_nCurLine = -1;
+        viewport()->update();
+    }
+    e->accept();
+}
+
+void CScriptLineView::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!m_rcHover.isEmpty() && !m_rcHover.contains(e->position().toPoint())) {
+        RecreateTooltip();
+        m_rcHover = QRect();
+    }
+    CLineView::mouseMoveEvent(e);
+}
+
+void CScriptLineView::wheelEvent(QWheelEvent* e)
+{
+    const int delta = e->angleDelta().y();
+    if (delta == 0) {
+        CLineView::wheelEvent(e);
+        return;
+    }
+    AccumulateWheel(m_nWheelAccum, ViewSettings().GetWheelLines(), delta);
+    e->accept();
+}
+
+void CScriptLineView::contextMenuEvent(QContextMenuEvent* e)
+{
+    CFrameWnd* pFrame = AfxGetMainFrame();
+    if (!pFrame)
+        return;
+    QPoint pt = e->pos();
+    if (e->reason() == QContextMenuEvent::Keyboard || !viewport()->rect().contains(pt))
+        pt = QPoint(4, 4);
+    std::unique_ptr<QMenu> menu = CreateContextMenu(POPUP_SCRIPT);
+    const UINT nID = TrackContextMenu(*menu, viewport()->mapToGlobal(pt),
+                                      [pFrame](CCmdUI& ui) { pFrame->UpdateCommand(&ui); });
+    if (nID != 0)
+        pFrame->ExecuteCommand(nID);
+}
+
+void CScriptLineView::resizeEvent(QResizeEvent* e)
+{
+    CLineView::resizeEvent(e);
+    RecreateTooltip();
+}
+
+void CScriptLineView::focusOutEvent(QFocusEvent* e)
+{
+    CLineView::focusOutEvent(e);
+    RecreateTooltip();
+}
+
+std::string CScriptLineView::VariableAt(const std::string& text, int col)
+{
+    const CRegExp& re = GetVariablePattern();
+    std::string name;
+    int pos = 0;
+    while (pos < int(text.size()) && pos <= col) {
+        const CMatchResult m = RegFindFrom(text, re, pos);
+        if (m.GetCount() == 0)
+            break;
+        const MatchSpan whole = m.GetAt(0);
+        if (col >= whole.m_nStart && col < whole.m_nStart + whole.m_nLength) {
+            name = m.GetText(1, text);
+            if (!IsEmptyGroup(m, 2) && IsEmptyGroup(m, 3) && IsEmptyGroup(m, 5))
+                name.clear();
+        }
+        pos = m.GetAt(1).m_nStart + 1;
+    }
+    return name;
+}
+
+QString CScriptLineView::GetTipText(const QPoint& pt)
+{
+    if (!viewport()->rect().contains(pt))
+        return QString();
+    m_ptTip = pt;
+    m_rcHover = QRect(pt.x() - 3, pt.y() - 3, 6, 6);
+    QString text;
+    const int line = LineFromPoint(pt.y());
+    if (line < 0 || line >= GetLineCount())
+        return text;
+    const CSettings& settings = ViewSettings();
+    const int lm = GetLeftMarginWidth();
+    if (settings.GetBreakpointTips() && pt.x() < lm) {
+        const int i = settings.FindBreakpoint(line);
+        if (i >= 0) {
+            text = LoadQString(50033);
+            const std::string& cond = settings.GetBreakpointCondition(i);
+            if (cond == "1")
+                text += LoadQString(50030);
+            else
+                text += LoadQString(50031) + BytesToDisplay(cond) + LoadQString(50029);
+        }
+    } else if (settings.GetVariableTips() && pt.x() >= lm) {
+        std::string lineText;
+        GetLineText(line, lineText);
+        const std::string name = VariableAt(lineText, CharIndexFromPoint(line, pt.x()));
+        if (!name.empty()) {
+            auto* pChannel = dynamic_cast<CDebugChannel*>(GetDocument());
+            std::string tip;
+            if (pChannel && pChannel->LookupTip(name, tip)) {
+                text = BytesToDisplay(tip);
+            } else {
+                m_strTipExpr = name;
+                QCoreApplication::postEvent(this, new CMessageEvent(WM_EVALTIP));
+            }
+        }
+    }
+    return text;
+}
+
+void CScriptLineView::ShowTipAt(const QPoint& pt)
+{
+    const QString text = GetTipText(pt);
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    // Shown as plain text (a value may look like markup), wrapped when it is long.
+    const QString html = QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(text.toHtmlEscaped());
+    QToolTip::showText(viewport()->mapToGlobal(pt), html, viewport(), m_rcHover);
+}
+
+void CScriptLineView::RecreateTooltip()
+{
+    if (QToolTip::isVisible())
+        QToolTip::hideText();
+}
+
+void CScriptLineView::OnEvalTip()
+{
+    auto* pChannel = dynamic_cast<CDebugChannel*>(GetDocument());
+    if (!pChannel || !pChannel->CanQueue() || m_strTipExpr.empty())
+        return;
+    pChannel->EvaluateTip(m_strTipExpr);
+    RecreateTooltip();
+    // Ask again for the point of the tip while the pointer still rests there: the value now
+    // comes from the document's cache.
+    if (!m_rcHover.isEmpty())
+        ShowTipAt(m_ptTip);
+}
+
+void CScriptLineView::OnOptionsChanged(unsigned nFlags)
+{
+    if (nFlags & OCF_COLORING) {
+        if (CScriptDoc* pDoc = GetDocument())
+            pDoc->Colorize();
+    }
+    if (const CFontSpec* pFont = ViewSettings().GetFont(0)) {
+        LOGFONT lf;
+        pFont->ToLogFont(lf);
+        SetViewFont(lf);
+    }
+}
+
+bool CScriptLineView::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        ShowTipAt(static_cast<QHelpEvent*>(e)->pos());
+        return true;
+    }
+    return CLineView::viewportEvent(e);
+}
+
+bool CScriptLineView::event(QEvent* e)
+{
+    switch (CMessageEvent::MessageOf(e)) {
+    case WM_EVALTIP:
+        OnEvalTip();
+        return true;
+    case WM_OPTIONSCHANGED:
+        OnOptionsChanged(unsigned(static_cast<CMessageEvent*>(e)->m_wParam));
+        return true;
+    default:
+        return CLineView::event(e);
+    }
+}

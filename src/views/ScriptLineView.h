@@ -1,0 +1,76 @@
+// CScriptLineView: the script pane, a line view that reads its lines and colour runs from the
+// script document of its parent view; a current line; a margin with line numbers and the marks
+// (bookmark, breakpoint, current line, execution point); tips for breakpoint conditions and for
+// the values of variables under the pointer; keys, clicks, wheel and the context menu.
+// The script is never edited here.
+#pragma once
+#include "views/LineView.h"
+#include <QPoint>
+#include <QRect>
+#include <climits>
+#include <string>
+
+class CScriptDoc;
+class CScriptView;
+
+class CScriptLineView : public CLineView {
+public:
+    explicit CScriptLineView(CScriptView* pParentView);
+
+    CScriptDoc* GetDocument() const;
+
+    // The document's number of lines; clamps m_nCurLine and shows it in the frame's line pane.
+    int GetLineCount() override;
+    void GetLineText(int line, std::string& out) override;
+    COLORREF GetTextColor() override;
+    COLORREF GetBackColor() override;
+    void GetColorRuns(std::string& text, int line, std::vector<uint32_t>& lengths,
+                      std::vector<COLORREF>& foregrounds, std::vector<COLORREF>& backgrounds,
+                      COLORREF& fill) override;
+    int GetTabWidth() override;
+    const CImageList* GetLeftImageList() override;
+    unsigned GetLeftMarks(int line) override;
+    COLORREF GetLeftMarginColor() override;
+    // The mark width, or the width of the formatted line count when line numbers are shown;
+    // a changed width repaints the whole pane.
+    int GetLeftMarginWidth() override;
+    void DrawLeftMargin(CDC& dc, const RECT& cell, int line) override;
+
+    // The tip for the pointer at client point pt (what the tooltip asks for): a breakpoint's
+    // condition over the margin, the value of the variable under the pointer over the text.
+    // Remembers the point and the 6 x 6 hover rectangle around it; a variable whose value is
+    // not known yet becomes the tip expression and a tip evaluation is posted.
+    QString GetTipText(const QPoint& pt);
+    QRect GetHoverRect() const { return m_rcHover; }
+    const std::string& GetTipExpression() const { return m_strTipExpr; }
+    // The expression of the variable pattern that covers byte col of text, or empty.
+    static std::string VariableAt(const std::string& text, int col);
+
+    int m_nCurLine = -1;      // current line; -1 when the script has no lines
+    int m_nWheelAccum = 0;    // wheel delta not yet turned into rows
+
+protected:
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    void OnCurLineChanged();
+    void ShowTipAt(const QPoint& pt);
+    // Hides the tip, so that the next pause of the pointer asks for a new text.
+    void RecreateTooltip();
+    void OnEvalTip();
+    void OnOptionsChanged(unsigned nFlags);
+
+    CScriptView* m_pParentView;            // not owned; the parent
+    int m_nMarginWidthCache = INT_MIN;     // last computed margin width; INT_MIN: none yet
+    QRect m_rcHover;                       // around the point of the current tip text; empty: none
+    QPoint m_ptTip;                        // pointer position of the last tip request
+    std::string m_strTipExpr;              // the expression whose value the tip waits for
+};

@@ -1,0 +1,48 @@
+// Settings, frame pane and control identifiers for the views.
+#include "views/ViewUtil.h"
+#include "platform/FrameWnd.h"
+#include "search/RegExp.h"
+#include "settings/Settings.h"
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+constexpr const char* kCtrlId = "ctrlId";
+constexpr const char kVariablePattern[] =
+    "(([&*])[A-Za-z_][A-Za-z0-9_:]*"
+    "|[$@%][A-Za-z_][A-Za-z0-9_:]*((->)?\\[[-+$A-Za-z0-9_ ]*\\])?((->)?\\{[-$A-Za-z0-9_ '\"]*\\})?)";
+}
+
+CSettings& ViewSettings()
+{
+    CSettings* pSettings = GetAppSettings();
+    Q_ASSERT(pSettings);
+    return *pSettings;
+}
+
+void SetFrameLinePane(int nLine)
+{
+    if (CFrameWnd* pFrame = AfxGetMainFrame())
+        pFrame->SetLinePane(nLine);
+}
+
+void SetControlId(QWidget* pWnd, UINT nID) { pWnd->setProperty(kCtrlId, int(nID)); }
+
+UINT GetControlId(const QWidget* pWnd) { return UINT(pWnd->property(kCtrlId).toInt()); }
+
+QWidget* FindFrameWindow(UINT nID)
+{
+    CFrameWnd* pFrame = AfxGetMainFrame();
+    if (!pFrame)
+        return nullptr;
+    for (QWidget* w : pFrame->findChildren<QWidget*>())
+        if (GetControlId(w) == nID)
+            return w;
+    return nullptr;
+}
+
+const CRegExp& GetVariablePattern()
+{
+    static const CRegExp re(kVariablePattern);
+    return re;
+}

@@ -1,0 +1,490 @@
+// The script pane and its view: margin width and line numbers, the four marks, update hints,
+// the current-line keys, clicks and wheel, the context menu, the tips with their hover
+// rectangle and evaluation round trip, go to line, bookmarks, list activation, options change.
+#include "ViewFixture.h"
+#include "platform/Events.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
+#include "res/Resource.h"
+#include "views/ImageList.h"
+#include "views/ScriptView.h"
+#include "views/ViewUtil.h"
+#include "views/WatchListView.h"
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+struct ScriptViewTest : ::testing::Test {
+    void SetUp() override
+    {
+        view = new CScriptView;
+        frame.setCentralWidget(view);
+        doc.AddView(view);
+        frame.pView = view;
+        frame.pDoc = &doc;
+    }
+    void TearDown() override { SetBeepHook(nullptr); }
+    // n numbered lines "line <i>", shown with a viewport of 20 rows of 15 pixels.
+    void Show(int n, int rows = 20)
+    {
+        std::vector<std::string> lines;
+        for (int i = 0; i < n; ++i)
+            lines.push_back("line " + std::to_string(i));
+        doc.SetLines(lines);
+        world.settings->m_fileState.nLineCount = n;
+        ShowWindowWithViewport(frame, Pane(), 400, rows * 15);
+        ASSERT_EQ(Pane().GetPageLines(), rows);
+    }
+    CScriptLineView& Pane() { return view->GetPane(); }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(&Pane(), Qt::Key(key), mods); }
+    void Click(int x, int y) { QTest::mouseClick(Pane().viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y)); }
+    void Wheel(int delta)
+    {
+        QWheelEvent e(QPointF(50, 50), QPointF(Pane().viewport()->mapToGlobal(QPoint(50, 50))), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Pane().viewport(), &e);
+        QCoreApplication::sendPostedEvents(&Pane());
+    }
+    void Move(QPoint pt)
+    {
+        QMouseEvent e(QEvent::MouseMove, QPointF(pt), QPointF(Pane().viewport()->mapToGlobal(pt)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Pane().viewport(), &e);
+    }
+
+    ViewWorld world;
+    FakeFrame frame;
+    ChannelDoc doc;
+    CScriptView* view = nullptr;   // owned by the frame
+};
+}
+
+TEST_F(ScriptViewTest, EmptyScriptHasNoCurrentLineUntilALineArrives)
+{
+    world.settings->SetLineNumbers(true);
+    Show(0);
+    EXPECT_EQ(Pane().GetLineCount(), 0);
+    EXPECT_EQ(Pane().m_nCurLine, -1);
+    EXPECT_EQ(frame.nLinePane, -1);
+    const int lm = Pane().GetLeftMarginWidth();
+    const QImage img = Pane().viewport()->grab().toImage();
+    const QColor margin = img.pixelColor(1, 1);
+    EXPECT_TRUE(AllPixels(img, QRect(0, 0, lm, 300), margin)) << "no line numbers, no marks";
+    doc.SetLines({"print 1;"});
+    Pane().viewport()->repaint();
+    EXPECT_EQ(Pane().m_nCurLine, 0);
+    EXPECT_EQ(frame.nLinePane, 0);
+}
+
+TEST_F(ScriptViewTest, MarginWidthFollowsTheLineCountWhenNumbersAreShown)
+{
+    Show(9);
+    EXPECT_EQ(Pane().GetLeftMarginWidth(), 20) << "the mark width";
+    ProcessEvents();
+    std::vector<QRect> painted;
+    struct Filter : QObject {
+        std::vector<QRect>* p;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                p->push_back(static_cast<QPaintEvent*>(e)->rect());
+            return false;
+        }
+    } filter;
+    filter.p = &painted;
+    Pane().viewport()->installEventFilter(&filter);
+    world.settings->SetLineNumbers(true);
+    // "   9 " is five characters of 8 pixels, "   10 " six.
+    EXPECT_EQ(Pane().GetLeftMarginWidth(), 40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.empty(); }, 1000));
+    EXPECT_EQ(painted.front(), Pane().viewport()->rect()) << "a changed width repaints the whole pane";
+    ProcessEvents();
+    painted.clear();
+    EXPECT_EQ(Pane().GetLeftMarginWidth(), 40);
+    ProcessEvents();
+    EXPECT_TRUE(painted.empty()) << "an unchanged width repaints nothing";
+    Pane().viewport()->removeEventFilter(&filter);
+    doc.SetLines(std::vector<std::string>(10, "x"));
+    EXPECT_EQ(Pane().GetLeftMarginWidth(), 48);
+    world.settings->SetLineNumbers(false);
+    EXPECT_EQ(Pane().GetLeftMarginWidth(), 20) << "numbers off: 9 and 10 lines alike";
+}
+
+TEST_F(ScriptViewTest, LineNumbersAreRightAlignedInTheirColours)
+{
+    world.settings->SetLineNumbers(true);
+    world.settings->SetColors(ccLineNumbers, RGB(255, 0, 0), RGB(255, 255, 0));
+    Show(12);
+    ASSERT_EQ(Pane().GetLeftMarginWidth(), 48);
+    const QImage img = Pane().viewport()->grab().toImage();
+    auto red = [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+    // Row 0: "1 " ends at the margin's edge, so the 1 is at 32..40; row 9: "10 " at 24..40.
+    EXPECT_TRUE(AnyPixel(img, QRect(32, 0, 8, 15), red));
+    EXPECT_FALSE(AnyPixel(img, QRect(20, 0, 12, 15), red));
+    EXPECT_TRUE(AnyPixel(img, QRect(24, 9 * 15, 8, 15), red));
+    EXPECT_TRUE(SameColor(img.pixelColor(45, 14), Qt::yellow));
+    EXPECT_TRUE(SameColor(img.pixelColor(45, 12 * 15 + 5), Qt::yellow)) << "the margin below the text";
+}
+
+TEST_F(ScriptViewTest, MarksOfBookmarksBreakpointsAndTheCurrentLine)
+{
+    world.settings->ToggleBookmark(1);
+    world.settings->SetBreakpoint(3, "1");   // 1-based: line index 2
+    world.settings->ToggleBookmark(4);
+    world.settings->SetBreakpoint(5, "$x");
+    Show(10);
+    Pane().m_nCurLine = 4;
+    struct Case {
+        int line;
+        unsigned marks;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {4, 1 | 2 | 4}, {10, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Pane().GetLeftMarks(c.line), c.marks) << "line " << c.line;
+    const QImage img = Pane().viewport()->grab().toImage();
+    EXPECT_TRUE(AnyPixel(img, QRect(0, 2 * 15, 20, 15), [](QColor c) { return c.red() > 200 && c.green() < 100; }))
+        << "the breakpoint is drawn";
+    EXPECT_FALSE(AnyPixel(img, QRect(0, 3 * 15, 20, 15), [](QColor c) { return c.red() > 200 && c.green() < 100; }));
+}
+
+TEST_F(ScriptViewTest, UpdateHints)
+{
+    Show(100);
+    // The first hint 3 moves to the debugger's line (none here: the pane clamps to line 0).
+    view->OnUpdate(nullptr, HINT_CURRENT_LINE, nullptr);
+    EXPECT_FALSE(view->m_bGotoDebuggerLine);
+    Pane().GetLineCount();
+    EXPECT_EQ(Pane().m_nCurLine, 0);
+    struct Step {
+        const char* name;
+        int cur;          // set before the hint; -1 keeps it
+        bool bShow;       // RequestShowCurrentLine first
+        long hint;
+        int curAfter, topAfter;
+    } steps[] = {
+        {"hint 4 scrolls the current line just into view", 90, false, HINT_SHOW_CURRENT, 90, 71},
+        {"hint 3 without a request only repaints the margin", 10, false, HINT_CURRENT_LINE, 10, 71},
+        {"hint 3 after a show request", 10, true, HINT_CURRENT_LINE, 10, 10},
+        {"the request is used up", 50, false, HINT_CURRENT_LINE, 50, 10},
+        {"hint 1: new text starts at line 0", 50, false, HINT_NEW_TEXT, 0, 10},
+        {"hint 0 repaints", -1, false, HINT_REPAINT, 0, 10},
+        {"hint 2 repaints the margin", -1, false, HINT_MARGIN, 0, 10},
+    };
+    for (const Step& s : steps) {
+        if (s.cur >= 0)
+            Pane().m_nCurLine = s.cur;
+        if (s.bShow)
+            view->RequestShowCurrentLine();
+        view->OnUpdate(nullptr, s.hint, nullptr);
+        EXPECT_EQ(Pane().m_nCurLine, s.curAfter) << s.name;
+        EXPECT_EQ(Pane().GetTopLine(), s.topAfter) << s.name;
+    }
+    view->SetCurrentLine(60);
+    EXPECT_EQ(Pane().m_nCurLine, 60);
+    EXPECT_EQ(Pane().GetTopLine(), 46) << "the 12 %/25 % band: a quarter page above the bottom";
+}
+
+TEST_F(ScriptViewTest, CurrentLineKeys)
+{
+    Show(100);
+    struct Case {
+        const char* name;
+        int cur, top;   // before
+        int key;
+        Qt::KeyboardModifiers mods;
+        int curAfter, topAfter, hAfter;
+    } cases[] = {
+        {"down", 5, 0, Qt::Key_Down, Qt::NoModifier, 6, 0, 0},
+        {"down scrolls the line just into view", 19, 0, Qt::Key_Down, Qt::NoModifier, 20, 1, 0},
+        {"down on the last line still notifies", 99, 0, Qt::Key_Down, Qt::NoModifier, 99, 80, 0},
+        {"up at the top", 0, 0, Qt::Key_Up, Qt::NoModifier, 0, 0, 0},
+        {"page down moves top and line", 5, 0, Qt::Key_PageDown, Qt::NoModifier, 25, 20, 0},
+        {"end", 5, 0, Qt::Key_End, Qt::NoModifier, 99, 80, 0},
+        {"home", 50, 40, Qt::Key_Home, Qt::NoModifier, 0, 0, 0},
+        {"ctrl end: last line one row above the bottom", 5, 0, Qt::Key_End, Qt::ControlModifier, 5, 81, 0},
+        {"ctrl down moves only the top", 5, 0, Qt::Key_Down, Qt::ControlModifier, 5, 1, 0},
+        {"ctrl page up", 5, 30, Qt::Key_PageUp, Qt::ControlModifier, 5, 10, 0},
+        {"right: ten characters", 5, 0, Qt::Key_Right, Qt::NoModifier, 5, 0, 80},
+        {"ctrl right: the same", 5, 0, Qt::Key_Right, Qt::ControlModifier, 5, 0, 80},
+    };
+    for (const Case& c : cases) {
+        Pane().m_nCurLine = c.cur;
+        Pane().OnVScrollTo(SB_THUMBPOSITION, c.top);
+        Pane().OnHScrollTo(SB_LEFT, 0);
+        Key(c.key, c.mods);
+        EXPECT_EQ(Pane().m_nCurLine, c.curAfter) << c.name;
+        EXPECT_EQ(Pane().GetTopLine(), c.topAfter) << c.name;
+        EXPECT_EQ(Pane().GetHScrollPos(), c.hAfter) << c.name;
+    }
+    EXPECT_EQ(frame.nLinePane, Pane().m_nCurLine);
+}
+
+TEST_F(ScriptViewTest, KeysDoNothingWithoutLines)
+{
+    Show(0);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Pane().m_nCurLine, -1);
+    EXPECT_EQ(Pane().GetTopLine(), 0);
+}
+
+TEST_F(ScriptViewTest, ClicksSelectTheLineUnderThePointer)
+{
+    Show(5);
+    Pane().OnHScrollTo(SB_LEFT, 0);
+    Click(100, 3 * 15 + 4);
+    EXPECT_EQ(Pane().m_nCurLine, 3);
+    EXPECT_EQ(frame.nLinePane, 3);
+    Click(100, 12 * 15);
+    EXPECT_EQ(Pane().m_nCurLine, 4) << "below the text: the last line";
+    doc.SetLines({});
+    Click(100, 10);
+    EXPECT_EQ(Pane().m_nCurLine, -1);
+}
+
+TEST_F(ScriptViewTest, WheelAccumulatesUntilARowIsDue)
+{
+    Show(100);
+    Pane().OnVScrollTo(SB_THUMBPOSITION, 50);
+    world.settings->m_nWheelLines = 1;
+    Wheel(60);
+    EXPECT_EQ(Pane().GetTopLine(), 50);
+    Wheel(60);
+    EXPECT_EQ(Pane().GetTopLine(), 49) << "one row up on the second half notch";
+    world.settings->m_nWheelLines = 3;
+    Wheel(-120);
+    EXPECT_EQ(Pane().GetTopLine(), 52);
+    Wheel(-40);
+    EXPECT_EQ(Pane().GetTopLine(), 53);
+    EXPECT_EQ(Pane().m_nWheelAccum, 0);
+    Wheel(-30);
+    EXPECT_EQ(Pane().m_nWheelAccum, -90);
+    EXPECT_EQ(Pane().m_nCurLine, 0) << "the wheel never moves the current line";
+}
+
+TEST_F(ScriptViewTest, ContextMenuAtTheMenuKeyGoesToTheFrame)
+{
+    Show(10);
+    QPoint shownAt;
+    QStringList texts;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        shownAt = menu->pos();
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                texts << a->text();
+        for (QAction* a : menu->actions())
+            if (a->text() == "Toggle &bookmark")
+                menu->setActiveAction(a);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(200, 100), Pane().viewport()->mapToGlobal(QPoint(200, 100)));
+    QCoreApplication::sendEvent(Pane().viewport(), &e);
+    EXPECT_EQ(shownAt, Pane().viewport()->mapToGlobal(QPoint(4, 4)));
+    EXPECT_TRUE(texts.contains("&Run to cursor"));
+    EXPECT_TRUE(texts.contains("&Go to line..."));
+    EXPECT_EQ(frame.executed, std::vector<UINT>({ID_EDIT_TOGGLE_BOOKMARK}));
+}
+
+TEST_F(ScriptViewTest, BreakpointTipsAndTheHoverRectangle)
+{
+    world.settings->SetBreakpointTips(true);
+    world.settings->SetBreakpoint(1, "1");
+    world.settings->SetBreakpoint(2, "11");
+    world.settings->SetBreakpoint(3, "");
+    Show(5);
+    const QString bp = LoadQString(50033);
+    struct Case {
+        const char* name;
+        QPoint pt;
+        QString text;
+    } cases[] = {
+        {"unconditional", {5, 7}, bp + LoadQString(50030)},
+        {"condition 11", {5, 15 + 7}, bp + LoadQString(50031) + "11" + LoadQString(50029)},
+        {"empty condition", {5, 30 + 7}, bp + LoadQString(50031) + LoadQString(50029)},
+        {"no breakpoint", {5, 45 + 7}, QString()},
+        {"over the text", {100, 7}, QString()},
+        {"below the text", {5, 200}, QString()},
+        {"outside the pane", {5, -4}, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Pane().GetTipText(c.pt), c.text) << c.name;
+    world.settings->SetBreakpointTips(false);
+    EXPECT_EQ(Pane().GetTipText({5, 7}), QString()) << "tips off";
+
+    const QPoint pt(50, 20);
+    Pane().GetTipText(pt);
+    EXPECT_EQ(Pane().GetHoverRect(), QRect(47, 17, 6, 6));
+    Move(QPoint(47, 17));
+    EXPECT_EQ(Pane().GetHoverRect(), QRect(47, 17, 6, 6)) << "left and top edges are inside";
+    Move(QPoint(53, 20));
+    EXPECT_TRUE(Pane().GetHoverRect().isEmpty()) << "the right edge is outside";
+}
+
+TEST(VariablePattern, FindsTheExpressionUnderAColumn)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        int col;
+        std::string name2;
+    } cases[] = {
+        {"scalar", "my $count = 1;", 4, "$count"},
+        {"sigil", "my $count = 1;", 3, "$count"},
+        {"after the name", "my $count = 1;", 9, ""},
+        {"array", "print @ARGV;", 8, "@ARGV"},
+        {"hash element", "$h{key} + 1", 1, "$h{key}"},
+        {"subscript variable wins", "$h{$k}", 4, "$k"},
+        {"array element through a reference", "$r->[0]", 5, "$r->[0]"},
+        {"hash element through a reference", "$r->{name}", 0, "$r->{name}"},
+        {"method call: the object alone", "$self->run()", 2, "$self"},
+        {"package variable", "$Foo::bar", 6, "$Foo::bar"},
+        {"sub call names nothing", "&helper(1)", 2, ""},
+        {"glob names nothing", "*STDOUT", 1, ""},
+        {"subscript with a call is left off", "$h{f()}", 1, "$h"},
+        {"no variable", "print 1;", 2, ""},
+        {"column before the text", "$x", -1, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CScriptLineView::VariableAt(c.text, c.col), c.name2) << c.name;
+}
+
+TEST_F(ScriptViewTest, VariableTipEvaluatesOnceThenShowsTheCachedValue)
+{
+    world.settings->SetVariableTips(true);
+    Show(3);
+    doc.SetLines({"my $total = $a + $b;", "", ""});
+    Pane().OnHScrollTo(SB_LEFT, 0);
+    const int lm = Pane().GetLeftMarginWidth();
+    const QPoint pt(lm + 5 * 8 + 3, 7);   // over "total"
+    EXPECT_EQ(Pane().GetTipText(pt), QString()) << "not known yet";
+    EXPECT_EQ(Pane().GetTipExpression(), "$total");
+    QCoreApplication::sendPostedEvents(&Pane());
+    EXPECT_EQ(doc.evaluated, std::vector<std::string>({"$total"}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 1000));
+    EXPECT_TRUE(QToolTip::text().contains("$total = 42"));
+    EXPECT_EQ(Pane().GetTipText(pt), "$total = 42") << "from the document's cache";
+    QCoreApplication::sendPostedEvents(&Pane());
+    EXPECT_EQ(doc.evaluated.size(), 1u) << "no second evaluation";
+
+    // Busy debugger: the evaluation waits for the next request.
+    doc.bFree = false;
+    Pane().GetTipText(QPoint(lm + 13 * 8 + 3, 7));   // over "$a"
+    EXPECT_EQ(Pane().GetTipExpression(), "$a");
+    QCoreApplication::sendPostedEvents(&Pane());
+    EXPECT_EQ(doc.evaluated.size(), 1u);
+    QToolTip::hideText();
+}
+
+TEST_F(ScriptViewTest, TipTextIsShownAsPlainText)
+{
+    world.settings->SetVariableTips(true);
+    doc.tips["$x"] = "$x = <b>1</b>";
+    Show(1);
+    doc.SetLines({"$x"});
+    const int lm = Pane().GetLeftMarginWidth();
+    QHelpEvent e(QEvent::ToolTip, QPoint(lm + 3, 7), Pane().viewport()->mapToGlobal(QPoint(lm + 3, 7)));
+    QCoreApplication::sendEvent(Pane().viewport(), &e);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains("&lt;b&gt;1&lt;/b&gt;"));
+    QToolTip::hideText();
+}
+
+TEST_F(ScriptViewTest, GoToLine)
+{
+    Show(100);
+    QTimer::singleShot(50, [] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        auto* box = dlg->findChild<QSpinBox*>("line");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->value(), 1);
+        EXPECT_EQ(box->maximum(), 100);
+        box->setValue(50);
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    ASSERT_TRUE(view->OnCmdMsg(ID_EDIT_GOTO_LINE, nullptr));
+    EXPECT_EQ(Pane().m_nCurLine, 49);
+    EXPECT_EQ(Pane().GetTopLine(), 30);
+    CCmdUI ui;
+    ui.m_nID = ID_EDIT_GOTO_LINE;
+    view->OnCmdMsg(ID_EDIT_GOTO_LINE, &ui);
+    EXPECT_TRUE(ui.m_bEnabled);
+    doc.SetLines({});
+    view->OnCmdMsg(ID_EDIT_GOTO_LINE, &ui);
+    EXPECT_FALSE(ui.m_bEnabled) << "no lines, no go to line";
+}
+
+TEST_F(ScriptViewTest, Bookmarks)
+{
+    std::vector<UINT> beeps;
+    SetBeepHook([&](UINT n) { beeps.push_back(n); });
+    Show(100);
+    view->OnCmdMsg(ID_EDIT_NEXT_BOOKMARK, nullptr);
+    EXPECT_EQ(beeps, std::vector<UINT>({MB_ICONASTERISK}));
+    EXPECT_EQ(Pane().m_nCurLine, 0);
+    Pane().m_nCurLine = 70;
+    view->OnCmdMsg(ID_EDIT_TOGGLE_BOOKMARK, nullptr);
+    Pane().m_nCurLine = 5;
+    view->OnCmdMsg(ID_EDIT_TOGGLE_BOOKMARK, nullptr);
+    EXPECT_EQ(world.settings->GetBookmarks(), std::vector<int>({5, 70}));
+    view->OnCmdMsg(ID_EDIT_NEXT_BOOKMARK, nullptr);
+    EXPECT_EQ(Pane().m_nCurLine, 70);
+    EXPECT_EQ(Pane().GetTopLine(), 56) << "placed in the band";
+    view->OnCmdMsg(ID_EDIT_NEXT_BOOKMARK, nullptr);
+    EXPECT_EQ(Pane().m_nCurLine, 5) << "wraps around";
+    view->OnCmdMsg(ID_EDIT_PREV_BOOKMARK, nullptr);
+    EXPECT_EQ(Pane().m_nCurLine, 70);
+    view->OnCmdMsg(ID_EDIT_CLEAR_BOOKMARKS, nullptr);
+    EXPECT_TRUE(world.settings->GetBookmarks().empty());
+    EXPECT_EQ(beeps.size(), 1u);
+}
+
+TEST_F(ScriptViewTest, ActivatingAListGivesItTheFocusWhenVisible)
+{
+    auto* list = new CWatchListView(&frame);
+    SetControlId(list, IDC_WATCH_LIST);
+    list->setGeometry(0, 0, 100, 50);
+    Show(3);
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    list->hide();
+    view->OnCmdMsg(ID_VIEW_ACTIVATE_WATCH, nullptr);
+    EXPECT_FALSE(list->hasFocus());
+    list->show();
+    view->OnCmdMsg(ID_VIEW_ACTIVATE_WATCH, nullptr);
+    EXPECT_TRUE(list->hasFocus());
+    // The view hands the focus it is given on to the pane.
+    view->setFocus();
+    QCoreApplication::sendPostedEvents(view);
+    EXPECT_TRUE(Pane().hasFocus());
+}
+
+TEST_F(ScriptViewTest, OptionsChangeSetsTheFontAndRecolours)
+{
+    Show(1);
+    doc.SetLines({"my $x = 'a'; # note"});
+    std::vector<uint32_t> lengths;
+    std::vector<COLORREF> fg, bg;
+    doc.GetLineRuns(0, lengths, fg, bg);
+    EXPECT_TRUE(lengths.empty()) << "colouring is off";
+    world.settings->SetSyntaxColoring(true);
+    world.settings->GetFont(0)->SetSize(300);
+    CMessageEvent e(WM_OPTIONSCHANGED, OCF_COLORING);
+    QCoreApplication::sendEvent(&Pane(), &e);
+    doc.GetLineRuns(0, lengths, fg, bg);
+    EXPECT_GT(lengths.size(), 1u) << "the document was coloured";
+    EXPECT_GT(Pane().GetLineHeight(), 15) << "font 0 was applied";
+    const QImage img = Pane().viewport()->grab().toImage();
+    EXPECT_TRUE(AnyPixel(img, QRect(20, 0, 380, Pane().GetLineHeight()), [&](QColor c) {
+        return c.rgb() != img.pixelColor(399, 1).rgb() && c.lightness() > 40 && c.saturation() > 80;
+    })) << "some run is drawn in a colour";
+}
