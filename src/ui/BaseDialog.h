@@ -15,6 +15,8 @@ class QPushButton;
 
 class CBaseDialog : public QDialog, public CCmdTarget, public CDialogServices {
 public:
+    // Showing runs the initialisation first (OnInitDialog).
+    void setVisible(bool bVisible) override;
     CBaseDialog(UINT nIDTemplate, QWidget* pParent = nullptr);
     ~CBaseDialog() override;
 
@@ -47,7 +49,6 @@ protected:
     bool RunServiceCommand(UINT nID) override { return DoCommand(nID); }
 
     bool event(QEvent* e) override;
-    void setVisible(bool bVisible) override;
     void done(int r) override;
     void accept() override;
     void reject() override;

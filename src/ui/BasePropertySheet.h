@@ -16,6 +16,8 @@ class CBasePropertyPage;
 
 class CBasePropertySheet : public QDialog, public CCmdTarget, public CDialogServices {
 public:
+    // Showing runs the initialisation first (OnInitDialog).
+    void setVisible(bool bVisible) override;
     CBasePropertySheet();
     CBasePropertySheet(UINT nIDCaption, QWidget* pParent = nullptr, int iSelectPage = 0);
     ~CBasePropertySheet() override;
@@ -53,7 +55,6 @@ protected:
     bool RunServiceCommand(UINT nID) override { return DoCommand(nID); }
     bool OnHelpRequest(QWidget* pDeepest, const QPoint& ptGlobal, UINT nHelpCmd) override;
     bool event(QEvent* e) override;
-    void setVisible(bool bVisible) override;
     void done(int r) override;
     void accept() override { DoCommand(IDOK); }
     void reject() override { DoCommand(IDCANCEL); }

@@ -8,6 +8,8 @@ class QPushButton;
 
 class CExprInputDlg : public CBaseDialog {
 public:
+    // Once shown, a single first character is left with the caret after it.
+    void setVisible(bool bVisible) override;
     enum : UINT { IDD = 133 };
     enum : int { IDC_EXPRESSION = 1005 };
 
@@ -19,7 +21,6 @@ public:
 protected:
     void OnInitDialog() override;
     void OnOK() override;
-    void setVisible(bool bVisible) override;
 
 private:
     UINT m_nIDTitle;

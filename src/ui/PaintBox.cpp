@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
+namespace ui {
+
 CPaintBox::CPaintBox(QWidget* pParent) : QWidget(pParent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -30,3 +32,5 @@ void CPaintBox::paintEvent(QPaintEvent*)
     }
     DrawContent(p, rc);
 }
+
+}   // namespace ui

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
+namespace ui {
+
 CToolBarBox::CToolBarBox(QWidget* pParent) : QWidget(pParent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -106,3 +108,5 @@ void CToolBarBox::paintEvent(QPaintEvent*)
         p.setClipRegion(QRegion(rc).subtracted(QRegion(m_rcButtons)));
     DrawContent(p, rc);
 }
+
+}   // namespace ui

@@ -9,6 +9,10 @@
 
 class CCmdToolBar;
 
+// In namespace ui so that it cannot meet the views layer's panel control of the same name at
+// link time while both exist; the using-declaration below keeps the plain name.
+namespace ui {
+
 class CToolBarBox : public QWidget {
 public:
     explicit CToolBarBox(QWidget* pParent = nullptr);
@@ -40,3 +44,7 @@ private:
     QPointer<CCmdToolBar> m_pToolBar;   // not owned
     QRect m_rcButtons;                  // the buttons' area, strip coordinates
 };
+
+}   // namespace ui
+
+using ui::CToolBarBox;
