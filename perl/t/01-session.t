@@ -58,6 +58,19 @@ subtest 'an execution command at the end also ends the session' => sub {
     is $gui->finish, 0, 'exit status 0';
 };
 
+subtest 'a script that never runs a statement still names itself' => sub {
+    for my $case (['no statement at run time', "sub f { 1 }\n", 0], ['does not compile', "1 +;\n", 255]) {
+        my ($name, $text, $status) = @$case;
+        my $gui = FakeGui->start(script => $text);
+        is_deeply [@{ $gui->next_stop }[2 .. 4]],
+            [FakeGui::script_name('script.pl'), FakeGui::at_line(-1), FakeGui::poll()],
+            "$name: ended at once";
+        $gui->command('q');
+        $gui->wait_eof;
+        is $gui->finish >> 8, $status, "$name: exit status";
+    }
+};
+
 subtest 'q in the middle: exit 0, debugging off, END blocks run' => sub {
     my $gui = FakeGui->start(script => <<'PL');
 END { print "end\n"; $DB::single = 1; my $y = 2; }

@@ -79,6 +79,7 @@ subtest 'evaluation' => sub {
         ['$global', 'g'],
         ['my $z = 5; $z + $n', '26'],
         ['nosuch()', 'Undefined subroutine &main::nosuch called'],
+        ['die { code => 7 }', '{"code" => 7}'],
     );
     for my $case (@cases) {
         my ($expr, $want) = @$case;

@@ -219,6 +219,10 @@ sub ended {
         local $in_stop = 1;
         eval {
             flush_output();
+            if (!defined $cur_file) {   # it never stopped: no statement ran, or none compiled
+                $cur_file = $stop_file = "$0";
+                $chan->put(M_SCRIPT_NAME, $cur_file);
+            }
             $chan->put(M_CURRENT_LINE, ENDED_LINE);
             &command_loop;
             $chan->release if $chan;
@@ -372,8 +376,8 @@ sub clear_targets {
     %temp = ();
 }
 
-# Perl calls this after compiling each file: breakpoints of a file compiled again (do FILE) go
-# onto its new ops.
+# Perl calls this after each require has compiled its file: breakpoints of a file required
+# again (after a delete from %INC) go onto its new ops. ("do FILE" has no such hook.)
 sub postponed {
     my ($g) = @_;
     return unless $chan && ref \$g eq 'GLOB';
@@ -412,7 +416,7 @@ sub run_code {
         local $SIG{__WARN__} = sub { };
         $v = eval prelude() . $evalarg . "\n;";
     }
-    return length $@ ? (0, $@) : (1, $v);
+    return ref $@ || length $@ ? (0, $@) : (1, $v);
 }
 
 # The value text of $evalarg: list context for @... and %..., scalar context otherwise.
@@ -438,7 +442,7 @@ sub evaluate {
         local $SIG{__WARN__} = sub { };
         @r = eval prelude() . $evalarg . "\n;";
     }
-    return error_text($@) if length $@;
+    return error_text($@) if ref $@ || length $@;
     return $kind eq '%' ? Devel::Perlscope::Format::pairs_text(\@r)
                         : Devel::Perlscope::Format::list_text(\@r);
 }
@@ -497,7 +501,7 @@ sub console {
     defined $o2 ? POSIX::dup2($o2, 2) : POSIX::close(2);
     POSIX::close($o1) if defined $o1;
     POSIX::close($o2) if defined $o2;
-    if (length $err) {
+    if (ref $err || length $err) {
         my $text = error_text($err);
         utf8::encode($text) if utf8::is_utf8($text);
         syswrite($tmp, "$text\n");
