@@ -1,0 +1,282 @@
+// The main frame: actions from the command table, menus, tool bar, status panes, routing,
+// command-UI updates when the user acts or the debugger's state changes, placement and layout.
+#include "app/MainFrame.h"
+#include "app/CommandTable.h"
+#include "platform/Document.h"
+#include "platform/Events.h"
+#include "platform/Profile.h"
+#include "platform/StringTable.h"
+#include "res/Resource.h"
+#include "settings/Settings.h"
+#include "views/ExprBar.h"
+#include "views/MainStatusBar.h"
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+// Stored in the profile: change both sides.
+constexpr char kFrameSection[] = "MainFrame";
+constexpr char kBarStateKey[] = "BarState";
+constexpr int kBarStateVersion = 1;
+constexpr UINT kIdleMessage = 0xE001;
+
+QString PromptOf(UINT nID)
+{
+    const QString s = LoadQString(nID);
+    return s.section(u'\n', 0, 0);
+}
+QString TipOf(UINT nID)
+{
+    const QString s = LoadQString(nID);
+    return s.contains(u'\n') ? s.section(u'\n', 1) : QString();
+}
+}
+
+CMainFrame::CMainFrame(CCmdTarget* pApp) : m_pApp(pApp)
+{
+    setObjectName(QStringLiteral("MainFrame"));
+    setWindowTitle(QCoreApplication::applicationName());
+    m_pRouter = std::make_unique<CCommandRouter>([this] {
+        CDocument* doc = GetActiveDocument();
+        return std::vector<CCmdTarget*>{m_pActiveView, doc, this, m_pApp};
+    });
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    CreateBars();
+
+    OnCommand(ID_VIEW_TOOLBAR, [this] { m_pToolBar->setVisible(!m_pToolBar->isVisible()); });
+    OnUpdateCommand(ID_VIEW_TOOLBAR, [this](CCmdUI* ui) { ui->SetCheck(m_pToolBar->isVisible()); });
+    OnCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    OnUpdateCommand(ID_VIEW_STATUS_BAR, [this](CCmdUI* ui) { ui->SetCheck(statusBar()->isVisible()); });
+
+    // The user's input may change what can be done: update after it, coalesced.
+    connect(qApp, &QApplication::focusChanged, this, [this] { ScheduleUpdate(); });
+    AfxSetMainFrame(this);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::CreateActions()
+{
+    for (const CommandInfo& c : FrameCommands()) {
+        if (m_actions.count(c.nID))
+            continue;
+        auto* a = new QAction(QString::fromUtf8(c.text), this);
+        if (c.standardKey != QKeySequence::UnknownKey)
+            a->setShortcuts(c.standardKey);
+        else if (c.shortcut)
+            a->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
+        if (c.icon)
+            a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(c.icon))));
+        a->setStatusTip(PromptOf(c.nID));
+        const QString tip = TipOf(c.nID);
+        if (!tip.isEmpty())
+            a->setToolTip(a->shortcut().isEmpty() ? tip
+                          : QStringLiteral("%1 (%2)").arg(tip, a->shortcut().toString(QKeySequence::NativeText)));
+        a->setShortcutContext(Qt::WindowShortcut);
+        const UINT id = c.nID;
+        connect(a, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+        addAction(a);   // shortcuts work while the tool bar or menu bar is hidden
+        m_actions[id] = a;
+    }
+}
+
+void CMainFrame::CreateMenus()
+{
+    std::map<std::string, QMenu*> menus;
+    const char* order[] = {"File", "Edit", "View", "Debug", "Tools", "Help"};
+    const char* titles[] = {"&File", "&Edit", "&View", "&Debug", "&Tools", "&Help"};
+    for (size_t i = 0; i < std::size(order); ++i) {
+        QMenu* m = menuBar()->addMenu(QString::fromLatin1(titles[i]));
+        m->setObjectName(QString::fromLatin1(order[i]));
+        menus[order[i]] = m;
+        connect(m, &QMenu::aboutToShow, this, [this] { UpdateAllCommands(); });
+    }
+    for (const CommandInfo& c : FrameCommands()) {
+        QMenu* m = menus[c.menu];
+        if (c.bSeparatorBefore && !m->isEmpty())
+            m->addSeparator();
+        m->addAction(m_actions[c.nID]);
+    }
+    m_pToolsMenu = menus["Tools"];
+}
+
+void CMainFrame::CreateToolBar()
+{
+    m_pToolBar = addToolBar(LoadQString(50071));
+    m_pToolBar->setObjectName(QStringLiteral("ToolBar"));
+    m_pToolBar->setMovable(true);
+    for (UINT id : ToolBarCommands()) {
+        if (id == 0)
+            m_pToolBar->addSeparator();
+        else
+            m_pToolBar->addAction(m_actions[id]);
+    }
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    m_pStatusBar = new CMainStatusBar(this);
+    setStatusBar(m_pStatusBar);
+    m_pStatusBar->SetPaneText(0, LoadQString(kIdleMessage));
+}
+
+bool CMainFrame::CreateBars()
+{
+    m_pBars[0] = std::make_unique<CWatchBar>();
+    m_pBars[1] = std::make_unique<CAutoBar>();
+    m_pBars[2] = std::make_unique<CGlobalBar>();
+    for (auto& bar : m_pBars) {
+        if (!bar->Create(this))
+            return false;
+        const UINT id = bar->GetBarId();
+        OnCommand(id, [this, id] {
+            CExprBar* b = GetBar(id);
+            b->setVisible(!b->isVisible());
+        });
+        OnUpdateCommand(id, [this, id](CCmdUI* ui) { ui->SetCheck(GetBar(id)->isVisible()); });
+    }
+    addDockWidget(Qt::BottomDockWidgetArea, m_pBars[0].get());
+    splitDockWidget(m_pBars[0].get(), m_pBars[1].get(), Qt::Horizontal);
+    splitDockWidget(m_pBars[1].get(), m_pBars[2].get(), Qt::Horizontal);
+    resizeDocks({m_pBars[0].get()}, {150}, Qt::Vertical);
+    return true;
+}
+
+CExprBar* CMainFrame::GetBar(UINT nBarId) const
+{
+    for (const auto& bar : m_pBars)
+        if (bar && bar->GetBarId() == nBarId)
+            return bar.get();
+    return nullptr;
+}
+
+void CMainFrame::SetScriptView(QWidget* pWidget, CView* pView)
+{
+    setCentralWidget(pWidget);
+    m_pActiveView = pView;
+    ScheduleUpdate();
+}
+
+CDocument* CMainFrame::GetActiveDocument() const
+{
+    return m_pActiveView ? m_pActiveView->GetDocument() : nullptr;
+}
+
+void CMainFrame::SetLinePane(int nLine)
+{
+    m_pStatusBar->SetPaneText(1, nLine >= 0 ? FormatString1(50068, QString::number(nLine + 1)) : QString());
+}
+
+void CMainFrame::SetDebuggerState(bool bBusy)
+{
+    m_pStatusBar->SetPaneText(2, LoadQString(bBusy ? 50060 : 50059));
+    ScheduleUpdate();
+}
+
+void CMainFrame::ShowBusyMessage(UINT nID)
+{
+    m_pStatusBar->SetPaneText(0, LoadQString(nID));
+    m_bBusyMessage = true;
+}
+
+void CMainFrame::ClearBusyMessage()
+{
+    if (!m_bBusyMessage)
+        return;
+    m_pStatusBar->SetPaneText(0, LoadQString(kIdleMessage));
+    m_bBusyMessage = false;
+}
+
+QString CMainFrame::GetPaneText(int nPane) const
+{
+    return m_pStatusBar->GetPaneText(nPane);
+}
+
+bool CMainFrame::ExecuteCommand(UINT nID)
+{
+    const bool handled = m_pRouter->Execute(nID);
+    ScheduleUpdate();
+    return handled;
+}
+
+void CMainFrame::UpdateCommand(CCmdUI* pUI) { m_pRouter->Update(pUI); }
+
+QAction* CMainFrame::GetAction(UINT nID) const
+{
+    auto it = m_actions.find(nID);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMainFrame::UpdateAllCommands()
+{
+    m_bUpdatePending = false;
+    for (auto& [id, action] : m_actions) {
+        CCmdUI ui;
+        ui.m_nID = id;
+        ui.m_pAction = action;
+        m_pRouter->Update(&ui);
+    }
+}
+
+void CMainFrame::ScheduleUpdate()
+{
+    if (m_bUpdatePending)
+        return;
+    m_bUpdatePending = true;
+    QTimer::singleShot(0, this, [this] { UpdateAllCommands(); });
+}
+
+bool CMainFrame::event(QEvent* e)
+{
+    if (CMessageEvent::MessageOf(e) == WM_COMMAND) {
+        ExecuteCommand(UINT(static_cast<CMessageEvent*>(e)->m_wParam));
+        return true;
+    }
+    return CFrameWnd::event(e);
+}
+
+void CMainFrame::SaveState()
+{
+    if (m_bStateSaved)
+        return;
+    m_bStateSaved = true;
+    if (CSettings* s = GetAppSettings())
+        s->SaveMainWindow(normalGeometry().isValid() ? normalGeometry() : geometry(), windowState());
+    WriteProfileString(kFrameSection, kBarStateKey, saveState(kBarStateVersion).toBase64().toStdString());
+}
+
+bool CMainFrame::RestoreState()
+{
+    const std::string bars = GetProfileString(kFrameSection, kBarStateKey);
+    if (!bars.empty())
+        restoreState(QByteArray::fromBase64(QByteArray::fromStdString(bars)), kBarStateVersion);
+    CSettings* s = GetAppSettings();
+    QRect normal;
+    bool bMaximized = false;
+    if (!s || !s->RestoreMainWindow(normal, bMaximized))
+        return false;
+    if (normal.isValid())
+        setGeometry(normal);
+    if (bMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* e)
+{
+    if (m_fnCanClose && !m_fnCanClose()) {
+        e->ignore();
+        return;
+    }
+    SaveState();
+    e->accept();
+}

@@ -1,0 +1,76 @@
+// CMainFrame: the top-level window of one debug run. Holds the script view, the tool bar, the
+// menus, the status panes and the docked expression bars; routes every command through the
+// active view, its document, itself and the application. Saves its placement and bar layout once.
+#pragma once
+#include "platform/FrameWnd.h"
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class CCommandRouter;
+class CExprBar;
+class CMainStatusBar;
+
+class CMainFrame : public CFrameWnd {
+public:
+    // pApp: the application's command target (not owned), last in the routing chain.
+    explicit CMainFrame(CCmdTarget* pApp);
+    ~CMainFrame() override;
+
+    // The central script view (a widget that is also a CView); not owned by the caller.
+    void SetScriptView(QWidget* pWidget, CView* pView);
+
+    void SetLinePane(int nLine) override;
+    void SetDebuggerState(bool bBusy) override;
+    void ShowBusyMessage(UINT nID) override;
+    void ClearBusyMessage() override;
+    CView* GetActiveView() const override { return m_pActiveView; }
+    CDocument* GetActiveDocument() const override;
+    bool ExecuteCommand(UINT nID) override;
+    void UpdateCommand(CCmdUI* pUI) override;
+
+    // Creates the watch, variables and global bars, docked side by side at the bottom.
+    bool CreateBars();
+    CExprBar* GetBar(UINT nBarId) const;
+
+    void SaveState();
+    // Applies the stored placement and bar layout; true when a placement was stored.
+    bool RestoreState();
+    // Runs the command-UI updates of every action now.
+    void UpdateAllCommands();
+
+    QAction* GetAction(UINT nID) const;
+    QMenu* GetToolsMenu() const { return m_pToolsMenu; }
+    QString GetPaneText(int nPane) const;
+    bool IsStateSaved() const { return m_bStateSaved; }
+
+    // Closing asks the document first (it may queue the quit and refuse); null: close freely.
+    std::function<bool()> m_fnCanClose;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void ScheduleUpdate();
+
+    CCmdTarget* m_pApp;                      // not owned
+    std::unique_ptr<CCommandRouter> m_pRouter;
+    std::map<UINT, QAction*> m_actions;      // owned by the frame as QObject children
+    QToolBar* m_pToolBar = nullptr;
+    QMenu* m_pToolsMenu = nullptr;
+    CMainStatusBar* m_pStatusBar = nullptr;  // panes: 0 message, 1 caret line, 2 debugger state
+    std::unique_ptr<CExprBar> m_pBars[3];    // watch, auto, global
+    CView* m_pActiveView = nullptr;          // not owned
+    bool m_bBusyMessage = false;
+    bool m_bStateSaved = false;
+    bool m_bUpdatePending = false;
+};
