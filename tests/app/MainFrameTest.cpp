@@ -1,0 +1,163 @@
+// The main frame: status panes, the disabled rule for commands nobody handles, the routing chain
+// ending in the application, the status bar's double-click, and saving its state once.
+#include "app/MainFrame.h"
+#include "platform/Document.h"
+#include "platform/Profile.h"
+#include "res/Resource.h"
+#include "settings/Settings.h"
+#include "views/ExprBar.h"
+#include "views/MainStatusBar.h"
+#include "TestSupport.h"
+#include <QAction>
+#include <QDockWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+class App : public CCmdTarget {
+public:
+    App() { OnCommand(ID_APP_ABOUT, [this] { ++m_nAbout; }); }
+    int m_nAbout = 0;
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Profile::SetFile(m_dir.filePath("p.ini").toStdString());
+        m_settings = std::make_unique<CSettings>();
+        SetAppSettings(m_settings.get());
+    }
+    void TearDown() override
+    {
+        SetAppSettings(nullptr);
+        Profile::SetFile("");
+    }
+    QTemporaryDir m_dir;
+    std::unique_ptr<CSettings> m_settings;
+};
+}
+
+TEST_F(MainFrameTest, StatusPanes)
+{
+    App app;
+    CMainFrame frame(&app);
+    frame.SetLinePane(0);
+    EXPECT_EQ(frame.GetPaneText(1), "Ln 1");
+    frame.SetLinePane(41);
+    EXPECT_EQ(frame.GetPaneText(1), "Ln 42");
+    frame.SetLinePane(-1);
+    EXPECT_EQ(frame.GetPaneText(1), "");
+    frame.SetDebuggerState(true);
+    EXPECT_EQ(frame.GetPaneText(2), "Busy");
+    frame.SetDebuggerState(false);
+    EXPECT_EQ(frame.GetPaneText(2), "Ready");
+
+    const QString idle = frame.GetPaneText(0);
+    frame.ClearBusyMessage();   // nothing shown: nothing to restore
+    EXPECT_EQ(frame.GetPaneText(0), idle);
+    frame.ShowBusyMessage(50069);
+    EXPECT_NE(frame.GetPaneText(0), idle);
+    frame.ClearBusyMessage();
+    EXPECT_EQ(frame.GetPaneText(0), idle);
+}
+
+TEST_F(MainFrameTest, CommandsNobodyHandlesAreDisabledAndTheAppIsLastInTheChain)
+{
+    App app;
+    CMainFrame frame(&app);
+    frame.UpdateAllCommands();
+    EXPECT_TRUE(frame.GetAction(ID_APP_ABOUT)->isEnabled());
+    EXPECT_FALSE(frame.GetAction(ID_DEBUG_EXEC_1)->isEnabled());   // no document
+    EXPECT_TRUE(frame.GetAction(ID_VIEW_TOOLBAR)->isEnabled());    // the frame's own
+    frame.GetAction(ID_APP_ABOUT)->trigger();
+    EXPECT_EQ(app.m_nAbout, 1);
+}
+
+TEST_F(MainFrameTest, ShortcutsDebuggerUsersExpect)
+{
+    App app;
+    CMainFrame frame(&app);
+    struct { unsigned id; const char* key; } cases[] = {
+        {ID_DEBUG_EXEC_1, "F5"}, {ID_DEBUG_EXEC_3, "F10"}, {ID_DEBUG_EXEC_2, "F11"},
+        {ID_DEBUG_EXEC_4, "Shift+F11"}, {ID_DEBUG_EXEC_TO_CARET, "Ctrl+F10"},
+        {ID_DEBUG_BREAKPOINT_HERE, "F9"}, {ID_EDIT_GOTO_LINE, "Ctrl+G"}, {ID_EDIT_FIND, "Ctrl+F"},
+        {ID_EDIT_FIND_NEXT, "F3"}, {ID_EDIT_FIND_PREV, "Shift+F3"}, {ID_EDIT_TOGGLE_BOOKMARK, "Ctrl+F2"},
+        {ID_EDIT_NEXT_BOOKMARK, "F2"}, {ID_EDIT_PREV_BOOKMARK, "Shift+F2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frame.GetAction(c.id)->shortcut(), QKeySequence(QString::fromLatin1(c.key))) << c.key;
+}
+
+TEST_F(MainFrameTest, BarsDockSideBySideAtTheBottomAndToggleFromTheViewMenu)
+{
+    App app;
+    CMainFrame frame(&app);
+    frame.resize(900, 600);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    CExprBar* bars[] = {frame.GetBar(ID_VIEW_WATCH_BAR), frame.GetBar(ID_VIEW_AUTO_BAR),
+                        frame.GetBar(ID_VIEW_GLOBAL_BAR)};
+    for (CExprBar* b : bars) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(frame.dockWidgetArea(b), Qt::BottomDockWidgetArea);
+        EXPECT_EQ(b->y(), bars[0]->y());
+    }
+    EXPECT_LT(bars[0]->x(), bars[1]->x());
+    EXPECT_LT(bars[1]->x(), bars[2]->x());
+    frame.GetAction(ID_VIEW_AUTO_BAR)->trigger();
+    EXPECT_FALSE(bars[1]->isVisible());
+    frame.UpdateAllCommands();
+    EXPECT_FALSE(frame.GetAction(ID_VIEW_AUTO_BAR)->isChecked());
+}
+
+TEST_F(MainFrameTest, SaveStateOnceAndRestoreGeometry)
+{
+    App app;
+    {
+        CMainFrame frame(&app);
+        frame.setGeometry(40, 50, 700, 500);
+        frame.GetBar(ID_VIEW_GLOBAL_BAR)->hide();
+        frame.SaveState();
+        EXPECT_TRUE(frame.IsStateSaved());
+        frame.setGeometry(10, 10, 300, 300);
+        frame.SaveState();   // the second call saves nothing
+    }
+    CMainFrame again(&app);
+    ASSERT_TRUE(again.RestoreState());
+    EXPECT_EQ(again.geometry().size(), QSize(700, 500));
+    again.show();
+    EXPECT_FALSE(again.GetBar(ID_VIEW_GLOBAL_BAR)->isVisible());
+    EXPECT_TRUE(again.GetBar(ID_VIEW_WATCH_BAR)->isVisible());
+}
+
+namespace {
+// A view that counts the go-to-line commands it receives.
+class GotoView : public QWidget, public CView {
+public:
+    GotoView() { OnCommand(ID_EDIT_GOTO_LINE, [this] { ++m_nGoto; }); }
+    void OnUpdate(CView*, long, void*) override {}
+    int m_nGoto = 0;
+};
+}
+
+TEST_F(MainFrameTest, DoubleClickOnTheLinePaneAsksTheViewForGoToLine)
+{
+    App app;
+    CMainFrame frame(&app);
+    auto* view = new GotoView;
+    frame.SetScriptView(view, view);
+    frame.resize(800, 400);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    auto* bar = static_cast<CMainStatusBar*>(frame.statusBar());
+    frame.SetLinePane(3);
+    const QRect pane = bar->GetPaneRect(1);
+    ASSERT_TRUE(pane.isValid());
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(2, pane.center().y()));   // message pane
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view->m_nGoto, 0);
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, pane.center());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view->m_nGoto, 1);
+}
