@@ -4,20 +4,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QTimer>
 
 namespace {
-// Answers the next modal folder dialog: accepts or rejects it.
+// Answers the next folder dialog: accepts (with its initial folder) or rejects it.
 void AnswerDialog(bool bAccept)
 {
-    QTimer::singleShot(0, [bAccept] {
-        QDialog* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dlg)
-            return;
+    AnswerModal<QFileDialog>([bAccept](QFileDialog* dlg) {
+        QDialog* d = dlg;
         if (bAccept)
-            dlg->accept();
+            d->accept();
         else
-            dlg->reject();
+            d->reject();
     });
 }
 }
