@@ -100,6 +100,8 @@ void CFindDlg::Notify(unsigned nWhat)
 
 void OnEditFind(QWidget* pView, QPointer<CFindDlg>& rpDlg, std::function<CFindScope()> fnScope)
 {
+    if (!pView)
+        return;
     if (rpDlg) {
         rpDlg->activateWindow();
         rpDlg->raise();

@@ -87,14 +87,14 @@ bool FindInScript(const CFindScope& scope, const std::string& strText, bool bMat
     return true;
 }
 
-void FindAgain(QWidget* pView, const CFindScope& scope, bool bDown)
+void FindAgain(QWidget* pTarget, const CFindScope& scope, bool bDown)
 {
     const CSettings* pSettings = GetAppSettings();
     if (!pSettings)
         return;
     if (pSettings->GetFindText().empty()) {
-        if (pView)
-            QCoreApplication::postEvent(pView, new CCommandEvent(ID_EDIT_FIND));
+        if (pTarget)
+            QCoreApplication::postEvent(pTarget, new CCommandEvent(ID_EDIT_FIND));
         return;
     }
     FindInScript(scope, pSettings->GetFindText(), pSettings->GetFindMatchCase(),

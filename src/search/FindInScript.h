@@ -31,5 +31,6 @@ bool FindInScript(const CFindScope& scope, const std::string& strText, bool bMat
 
 // Find next (bDown true) and Find previous: the remembered search of the settings store in the
 // given direction (the remembered direction is left unchanged). Without a remembered text the
-// Find command is posted to pView instead, so that the find dialog opens.
-void FindAgain(QWidget* pView, const CFindScope& scope, bool bDown);
+// Find command (WM_COMMAND, ID_EDIT_FIND) is posted to pTarget instead, so that the find dialog
+// opens: the view, or a window that routes commands to it.
+void FindAgain(QWidget* pTarget, const CFindScope& scope, bool bDown);
