@@ -88,6 +88,7 @@ CToolsDlg::CToolsDlg(CToolList* pTools, CToolMacroList* pMacros, QWidget* pParen
 {
     EnableControlTips(true);
     EnableIdleUpdate(true);
+    SetHelpFeatures(HF_ALL);
     setWindowTitle(tr("External Tools"));
     RegisterListAccelerators();
 
