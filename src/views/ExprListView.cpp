@@ -106,6 +106,11 @@ void CExprListView::GetColorRuns(std::string&, int line, std::vector<uint32_t>& 
     std::swap(foregrounds[0], backgrounds[0]);
 }
 
+void CExprListView::DrawLeftMargin(CDC& dc, const RECT& cell, int line)
+{
+    dc.FillSolidRect(cell, hasFocus() && line == m_nCurLine ? GetTextColor() : GetBackColor());
+}
+
 void CExprListView::DrawLine(CDC& dc, const RECT& row, int line, int hScroll)
 {
     if (line != int(m_names.size())) {

@@ -30,6 +30,9 @@ public:
                       COLORREF& fill) override;
     // The trailing row is a filled row with a dotted placeholder box.
     void DrawLine(CDC& dc, const RECT& row, int line, int hScroll) override;
+    // A narrow margin keeps the text off the list's edge; it takes the row's colours.
+    int GetLeftMarginWidth() override { return 4; }
+    void DrawLeftMargin(CDC& dc, const RECT& cell, int line) override;
 
     // Fills the names for the next request.
     virtual void LoadNames() = 0;
