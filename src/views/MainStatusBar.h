@@ -3,12 +3,13 @@
 // main frame.
 #pragma once
 #include "platform/Types.h"
+#include "res/Resource.h"
 #include <QStatusBar>
 
 class QLabel;
 
-// Posted to the main frame when pane 1 is double-clicked.
-constexpr UINT ID_STATUS_LINE_DBLCLK = 32771;
+// Posted to the main frame when pane 1 is double-clicked: go to line (32771).
+constexpr UINT ID_STATUS_LINE_DBLCLK = ID_EDIT_GOTO_LINE;
 
 class CMainStatusBar : public QStatusBar {
 public:
