@@ -7,7 +7,11 @@
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
 #include "res/Resource.h"
+#include "search/FindDlg.h"
+#include "search/FindInScript.h"
 #include "settings/Settings.h"
+#include "ui/WndUtil.h"
+#include "views/ScriptView.h"
 #include "views/ExprBar.h"
 #include "views/MainStatusBar.h"
 #include <QAction>
@@ -51,6 +55,7 @@ CMainFrame::CMainFrame(CCmdTarget* pApp) : m_pApp(pApp)
     CreateToolBar();
     CreateStatusBar();
     CreateBars();
+    RegisterFindCommands();
 
     OnCommand(ID_VIEW_TOOLBAR, [this] { m_pToolBar->setVisible(!m_pToolBar->isVisible()); });
     OnUpdateCommand(ID_VIEW_TOOLBAR, [this](CCmdUI* ui) { ui->SetCheck(m_pToolBar->isVisible()); });
@@ -99,6 +104,8 @@ void CMainFrame::CreateMenus()
         m->setObjectName(QString::fromLatin1(order[i]));
         menus[order[i]] = m;
         connect(m, &QMenu::aboutToShow, this, [this] { UpdateAllCommands(); });
+        if (order[i] == std::string("Tools"))
+            connect(m, &QMenu::aboutToShow, this, [this] { UpdateToolsMenu(); });
     }
     for (const CommandInfo& c : FrameCommands()) {
         QMenu* m = menus[c.menu];
@@ -107,6 +114,63 @@ void CMainFrame::CreateMenus()
         m->addAction(m_actions[c.nID]);
     }
     m_pToolsMenu = menus["Tools"];
+    // Where the user's tools go: the tool list replaces this item with its tools (or shows it
+    // grayed when there are none).
+    QAction* placeholder = new QAction(QStringLiteral("(no tools)"), m_pToolsMenu);
+    placeholder->setEnabled(false);
+    SetCommandId(placeholder, ID_TOOL_FIRST);
+    m_pToolsMenu->insertAction(m_pToolsMenu->actions().value(0), placeholder);
+}
+
+void CMainFrame::UpdateToolsMenu()
+{
+    const QList<QAction*> items = m_pToolsMenu->actions();
+    int index = 0;
+    for (int i = 0; i < items.size(); ++i) {
+        const UINT id = GetCommandId(items[i]);
+        if (id >= ID_TOOL_FIRST && id <= ID_TOOL_LAST) {
+            index = i;
+            break;
+        }
+    }
+    CCmdUI ui;
+    ui.m_nID = ID_TOOL_FIRST;
+    ui.m_pMenu = m_pToolsMenu;
+    ui.m_nIndex = UINT(index);
+    m_pRouter->Update(&ui);
+}
+
+CScriptView* CMainFrame::GetScriptView() const { return dynamic_cast<CScriptView*>(m_pActiveView); }
+
+CFindScope CMainFrame::FindScope() const
+{
+    CFindScope scope;
+    CScriptView* view = GetScriptView();
+    if (!view)
+        return scope;
+    scope.nLineCount = view->GetLineCount();
+    scope.nCurLine = std::max(0, view->GetCurrentLine());
+    scope.fnLineText = [view](int i) {
+        std::string text;
+        view->GetLineText(i, text);
+        return text;
+    };
+    scope.fnSetCurrentLine = [view](int i) { view->SetCurrentLine(i); };
+    return scope;
+}
+
+void CMainFrame::RegisterFindCommands()
+{
+    OnCommand(ID_EDIT_FIND, [this] { OnEditFind(this, m_pFindDlg, [this] { return FindScope(); }); });
+    OnCommand(ID_EDIT_FIND_NEXT, [this] { FindAgain(this, FindScope(), true); });
+    OnCommand(ID_EDIT_FIND_PREV, [this] { FindAgain(this, FindScope(), false); });
+    auto canFind = [this](CCmdUI* ui) {
+        CScriptView* view = GetScriptView();
+        ui->Enable(view && view->GetLineCount() > 0);
+    };
+    OnUpdateCommand(ID_EDIT_FIND, canFind);
+    OnUpdateCommand(ID_EDIT_FIND_NEXT, canFind);
+    OnUpdateCommand(ID_EDIT_FIND_PREV, canFind);
 }
 
 void CMainFrame::CreateToolBar()

@@ -14,6 +14,9 @@ class QToolBar;
 class CCommandRouter;
 class CExprBar;
 class CMainStatusBar;
+class CFindDlg;
+class CScriptView;
+struct CFindScope;
 
 class CMainFrame : public CFrameWnd {
 public:
@@ -43,6 +46,11 @@ public:
     // Runs the command-UI updates of every action now.
     void UpdateAllCommands();
 
+    // Rebuilds the tool items of the Tools menu through the routing chain.
+    void UpdateToolsMenu();
+    // The active view when it is the script view, else null.
+    CScriptView* GetScriptView() const;
+
     QAction* GetAction(UINT nID) const;
     QMenu* GetToolsMenu() const { return m_pToolsMenu; }
     QString GetPaneText(int nPane) const;
@@ -61,6 +69,8 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void ScheduleUpdate();
+    void RegisterFindCommands();
+    CFindScope FindScope() const;
 
     CCmdTarget* m_pApp;                      // not owned
     std::unique_ptr<CCommandRouter> m_pRouter;
@@ -73,4 +83,5 @@ private:
     bool m_bBusyMessage = false;
     bool m_bStateSaved = false;
     bool m_bUpdatePending = false;
+    QPointer<CFindDlg> m_pFindDlg;           // the open find dialog, if any
 };
