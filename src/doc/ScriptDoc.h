@@ -1,23 +1,34 @@
 // CScriptDoc: the document of one debug run: the script's lines, their colour runs, and the
 // state of the run that the views read. Lines come from the script file, or line by line from
-// the debugger when the file cannot be read. The script is never edited or saved here.
+// the debugger when the file cannot be read. The script is never edited or saved here. As the
+// debugger's automation object it also keeps the channel state (ScriptDocChannel.cpp).
 #pragma once
+#include "doc/AutomationTarget.h"
 #include "doc/LineRuns.h"
 #include "doc/LineStore.h"
 #include "platform/Document.h"
 #include "search/Path.h"
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class QObject;
+class CDebugDialog;
+class CDocumentSite;
+class CSettings;
 
 // Update hints of the document's views (the views use 0 and 4 among themselves).
 constexpr long HINT_NEW_TEXT = 1;       // the line store was replaced
 constexpr long HINT_MARGIN = 2;         // the breakpoint marks changed
 constexpr long HINT_CURRENT_LINE = 3;   // the debugger's line changed, or is to be shown
 
-class CScriptDoc : public CDocument {
+// How a hover value and an evaluated value are shown: "expr = value".
+constexpr char TIP_SEPARATOR[] = " = ";
+constexpr char EVAL_CLOSING_QUOTE[] = "";
+
+class CScriptDoc : public CDocument, public CAutomationTarget {
 public:
     CScriptDoc();
     ~CScriptDoc() override;
@@ -33,13 +44,13 @@ public:
     void GetLineRuns(int nLine, std::vector<uint32_t>& lengths, std::vector<COLORREF>& foregrounds,
                      std::vector<COLORREF>& backgrounds) const;
     // The 1-based line at which the debugger stands; -1 for none.
-    int GetCurrentLine() const { return m_nCurrentLine; }
+    int GetCurrentLine() const override { return m_nCurrentLine; }
     // Recomputes the runs of every line from the settings store's colours and keywords; without
     // a store, or with syntax colouring off, the document has no runs.
     void Colorize();
 
     // The script as the debugger named it, where it was read from, and the base directory.
-    const std::string& GetScriptName() const { return m_strScriptName; }
+    const std::string& GetScriptName() const override { return m_strScriptName; }
     const CPath& GetFilePath() const { return m_pathFile; }   // empty when the last read failed
     const CPath& GetBaseDirectory() const { return m_pathBase; }
     // False from the moment a file has been read until its follow-up has run.
@@ -49,23 +60,101 @@ public:
     // Reads the named script (resolved against the base directory) into the line store, colours
     // it and selects its saved state; posts ID_SCRIPT_LOADED or, when the file cannot be read,
     // ID_SCRIPT_LOAD_FAILED to the follow-up target. The same name again does nothing.
-    void SetScriptName(const std::string& strName);
+    void SetScriptName(const std::string& strName) override;
     // Resizes the line store: new lines are empty, surplus lines go. A negative count is ignored.
-    void SetLineCount(int nCount);
+    void SetLineCount(int nCount) override;
     // Replaces 1-based line nLine; other numbers are ignored. The last line colours the
     // document and tells the views (HINT_NEW_TEXT).
-    void SetLineText(int nLine, const std::string& strText);
+    void SetLineText(int nLine, const std::string& strText) override;
     // An empty path empties the base directory.
-    void SetBaseDirectory(const std::string& strPath);
+    void SetBaseDirectory(const std::string& strPath) override;
 
     // Where the load follow-up commands are posted (the main frame; not owned); none: nowhere.
     void SetFollowUpTarget(QObject* pTarget) { m_pFollowUpTarget = pTarget; }
+
+    // The rest of the automation interface (ScriptDocChannel.cpp). CurrentLine tells the views
+    // (HINT_CURRENT_LINE); Command is the pending command; Watches reads and writes the exchange
+    // record; the breakpoint confirmations change the settings store and refresh the margin.
+    void SetCurrentLine(int nLine) override;
+    const std::string& GetCommand() const override { return m_strPendingCommand; }
+    void SetCommand(const std::string& strCommand) override;
+    std::string GetWatches() override;
+    void SetWatches(const std::string& strValues) override;
+    const std::string& GetReply() const override { return m_strReply; }
+    void SetReply(const std::string& strReply) override { m_strReply = strReply; }
+    void BreakpointSet(int nLine, const std::string& strCondition) override;
+    void BreakpointCleared(int nLine) override;
+    void AllBreakpointsCleared() override;
+    // Hands the call stack to the call-stack hook (the dialog; it moves the view itself).
+    void ShowCallStack(const std::string& strTexts, const std::string& strFiles,
+                       const std::string& strLines) override;
+    // A new empty file for console output (mode 0600); empty when none could be made.
+    std::string NewTempFile() override;
+    // The channel has ended: every wait ends at once and no command can be queued any more.
+    void OnChannelReleased() override;
+
+    // The channel: free when no command is pending, the document is ready, no wait runs and
+    // the channel has not ended.
+    bool CanQueue() const;
+    // CanQueue; when free clears the busy message, when not beeps and shows string 50069.
+    bool CheckChannel();
+    // Stores strText as the pending command when the channel is free; never waits.
+    bool QueueCommand(const std::string& strText);
+    // Waits until an earlier command has been fetched, stores strText (emptying a stale reply)
+    // and waits until the debugger has fetched it. False when the program quits or the channel
+    // ends first. Serves user input and the debugger's calls while it waits.
+    bool SendAndWait(const std::string& strText);
+    // Waits for the debugger's reply and takes it; empty when the program quits or the channel
+    // ends first.
+    std::string WaitReply();
+    // Shows in the frame whether the channel is busy.
+    void RefreshChannelState();
+    // The hover cache: the text of the last evaluated tip when strExpr is its expression.
+    bool LookupTip(const std::string& strExpr, std::string& strText) const;
+    // Evaluates strExpr with the debugger (waiting) and caches the tip text on a reply.
+    void EvaluateTip(const std::string& strExpr);
+    // Queues the evaluation of the expression lists; the values come back through Watches.
+    void UpdateWatches();
+    bool IsWaiting() const { return m_nWaits > 0; }
+    bool IsReleased() const { return m_bReleased; }
+
+    // Closing by the user: true allows it. During a debug run a free channel gets the quit
+    // command (the window closes when the debugger releases the document) and the close is
+    // refused; a busy one asks with message 50000. After the channel has ended it is allowed.
+    bool SaveModified();
+
+    // The load follow-ups posted to the frame (ID_SCRIPT_LOADED, ID_SCRIPT_LOAD_FAILED), then
+    // the debugger commands of the handlers set below.
+    bool OnCmdMsg(UINT nID, CCmdUI* pUI) override;
+    bool HasCommandHandler(UINT nID) const override;
+    // Replays the saved breakpoints of a newly read file once per document, then makes the
+    // document ready.
+    void OnScriptLoaded();
+    // Asks the debugger for the lines of a script that could not be read.
+    void OnScriptLoadFailed();
+
+    // The debugger dialog shown modally, or none (not owned).
+    CDebugDialog* GetActiveDialog() const { return m_pActiveDialog; }
+    void SetActiveDialog(CDebugDialog* pDialog) { m_pActiveDialog = pDialog; }
+    // The windows around the document (not owned); none: nothing is shown.
+    void SetSite(CDocumentSite* pSite) { m_pSite = pSite; }
+    // Shows the call-stack dialog with the script's file, the base directory and the three
+    // packed lists from the debugger; it moves the active view when the user goes to a frame.
+    using CallStackHandler = std::function<void(const CPath& pathFile, const CPath& pathBase,
+        const std::string& strTexts, const std::string& strFiles, const std::string& strLines)>;
+    void SetCallStackHandler(CallStackHandler fn) { m_fnCallStack = std::move(fn); }
+    // The document's debugger commands (menu, tool bar, keys), offered every command after the
+    // follow-ups; owned.
+    void SetCommandHandlers(std::unique_ptr<CCmdTarget> pHandlers) { m_pCommands = std::move(pHandlers); }
 
     // Heap bytes held by the lines and their runs.
     size_t GetMemoryUsage() const { return m_lines.GetMemoryUsage() + m_runs.GetMemoryUsage(); }
 
 private:
     void PostFollowUp(unsigned nID) const;
+    void RefreshMargin();
+    // One round of a wait: pumps (sleeping until an event) and says whether to go on waiting.
+    bool PumpWhileWaiting();
 
     std::string m_strScriptName;   // as the debugger gave it; also the title
     CPath m_pathFile;              // the file last read; empty when the last attempt failed
@@ -75,4 +164,23 @@ private:
     CLineRuns m_runs;              // built for the line count at the last Colorize; empty = none
     bool m_bReady = true;
     QObject* m_pFollowUpTarget = nullptr;   // not owned
+
+    // The channel state (ScriptDocChannel.cpp).
+    std::string m_strPendingCommand;   // waiting to be fetched by the debugger; empty: none
+    std::string m_strReply;            // the debugger's last reply, until a wait takes it
+    CDebugDialog* m_pActiveDialog = nullptr;   // not owned
+    std::vector<CPath> m_restoredFiles;        // files whose breakpoints were replayed
+    std::string m_strTipExpr, m_strTipText;    // the hover cache
+    int m_nWaits = 0;                  // SendAndWait and WaitReply calls running (nested)
+    bool m_bReleased = false;          // the channel has ended
+    std::vector<std::string> m_exchange = std::vector<std::string>(4);   // watch exchange record
+    CDocumentSite* m_pSite = nullptr;   // not owned
+    CallStackHandler m_fnCallStack;
+    std::unique_ptr<CCmdTarget> m_pCommands;
 };
+
+// Replays the breakpoints of the settings store to the debugger through doc: deletes all, then
+// sets each one on a line in 0 .. nLineCount-1 in list order, waiting for every command to be
+// fetched; stops at the first that fails. The store's list is emptied and refills as the debugger
+// confirms.
+void SendBreakpoints(CSettings& settings, CScriptDoc& doc, int nLineCount);

@@ -32,6 +32,7 @@ inline bool MakeSocketPair(int& fdServer, int& fdClient)
 
 class CFakeClient {
 public:
+    // Owns fd: closes it when it goes (the end of the stream for the server).
     CFakeClient(int fd, bool bPump) : m_fd(fd), m_bPump(bPump)
     {
         ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);

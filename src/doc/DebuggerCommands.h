@@ -1,0 +1,33 @@
+// The texts of the debugger commands that the program leaves in Command for the debugger module,
+// and the formats that take a 1-based line number. Part of the channel protocol: change the
+// module's side with it.
+#pragma once
+#include <string>
+
+constexpr char DBG_EXEC_1[] = "c";                    // Go: continue
+constexpr char DBG_EXEC_2[] = "s";                    // step into
+constexpr char DBG_EXEC_3[] = "n";                    // step over
+constexpr char DBG_EXEC_4[] = "r";                    // step out
+constexpr char DBG_QUIT[] = "q";
+constexpr char DBG_CMD_32818[] = "break";             // Break: stop at the next statement
+constexpr char DBG_DELETE_ALL_BREAKPOINTS[] = "B *";
+constexpr char DBG_SEND_SOURCE[] = "source";          // answered with SetLineCount, SetLineText
+constexpr char DBG_UPDATE_WATCHES[] = "watches";      // answered by reading and writing Watches
+constexpr char DBG_EVAL_PREFIX[] = "e ";              // + expression; the reply is its value
+constexpr char DBG_CONSOLE_PREFIX[] = "x ";           // + statement; the reply names the output file
+constexpr char DBG_CALL_STACK[] = "T";                // answered with ShowCallStack
+constexpr char DEFAULT_CONDITION[] = "1";             // the condition of an unconditional breakpoint
+
+// Run to line: "c N".
+inline std::string ExecToLineCommand(int nLine) { return "c " + std::to_string(nLine); }
+// Advance: "u N".
+inline std::string AtLineCommand(int nLine) { return "u " + std::to_string(nLine); }
+// "b N " + the condition.
+inline std::string SetBreakpointCommand(int nLine, const std::string& strCondition)
+{
+    return "b " + std::to_string(nLine) + " " + strCondition;
+}
+// "B N".
+inline std::string DeleteBreakpointCommand(int nLine) { return "B " + std::to_string(nLine); }
+// "b? N": the reply starts with 0 when line N cannot take a breakpoint.
+inline std::string CheckLineCommand(int nLine) { return "b? " + std::to_string(nLine); }

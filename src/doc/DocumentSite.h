@@ -1,0 +1,29 @@
+// CDocumentSite: what the script document asks of the windows around it while it talks to the
+// debugger: the frame's state and message panes, the beep, a message box, the three expression
+// lists and the script pane's tip. An interface without widgets, so the document model can hold
+// one; CFrameDocumentSite implements it on the main frame, tests implement it with fakes.
+#pragma once
+#include "platform/Types.h"
+#include <string>
+
+class CDocumentSite {
+public:
+    virtual ~CDocumentSite() = default;
+
+    // The frame's debugger-state pane: busy (string 50060) or free (string 50059).
+    virtual void SetDebuggerState(bool bBusy) = 0;
+    // The frame's message pane shows string nID, or loses that message again.
+    virtual void ShowBusyMessage(UINT nID) = 0;
+    virtual void ClearBusyMessage() = 0;
+    // The information beep.
+    virtual void Beep() = 0;
+    // A message box with string nID as text and help context; returns the button (IDYES, ...).
+    virtual int MessageBox(UINT nID, UINT nType) = 0;
+    // The expression list with control identifier nID (999, 998, 997) among the frame's
+    // windows: its request text, false when there is no such list ...
+    virtual bool GetRequestText(UINT nID, std::string& strText) = 0;
+    // ... and giving it the values that came back; nothing when there is no such list.
+    virtual void SetValues(UINT nID, const std::string& strValues) = 0;
+    // Asks the active script view's pane to evaluate its tip again (WM_EVALTIP).
+    virtual void RequestTipEvaluation() = 0;
+};

@@ -1,0 +1,18 @@
+// CFrameDocumentSite: the document's site on the main frame of this process: the frame's panes,
+// the message box and beep of the platform layer, the expression lists among the frame's
+// windows and the active script view's pane. Each call finds what it needs anew; without a frame
+// (or without the window asked for) it does nothing.
+#pragma once
+#include "doc/DocumentSite.h"
+
+class CFrameDocumentSite : public CDocumentSite {
+public:
+    void SetDebuggerState(bool bBusy) override;
+    void ShowBusyMessage(UINT nID) override;
+    void ClearBusyMessage() override;
+    void Beep() override;
+    int MessageBox(UINT nID, UINT nType) override;
+    bool GetRequestText(UINT nID, std::string& strText) override;
+    void SetValues(UINT nID, const std::string& strValues) override;
+    void RequestTipEvaluation() override;
+};

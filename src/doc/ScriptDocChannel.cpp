@@ -1,0 +1,313 @@
+// CScriptDoc's side of the debugger channel: the automation members the debugger calls, the
+// pending command with its waits, the channel state shown in the frame, the hover cache, the
+// watch exchange record, the load follow-ups with the breakpoint replay, and closing.
+// Nothing reached from an automation member waits for the debugger: it can only act once the
+// member has returned, so such work is posted (the load follow-ups) instead.
+#include "doc/DebugDialog.h"
+#include "doc/DebuggerCommands.h"
+#include "doc/DocumentSite.h"
+#include "doc/ScriptDoc.h"
+#include "platform/MessageBox.h"
+#include "platform/MessagePump.h"
+#include "res/Resource.h"
+#include "search/RegExpOps.h"
+#include "search/StringOps.h"
+#include "settings/Settings.h"
+#include <algorithm>
+
+namespace {
+// The expression lists of the exchange record, fields 1 to 3.
+constexpr UINT kListIds[3] = {IDC_WATCH_LIST, IDC_AUTO_LIST, IDC_GLOBAL_LIST};
+constexpr char kTempFilePrefix[] = "psc";   // console output files
+constexpr UINT IDS_CHANNEL_BUSY = 50069;    // the refused command's message
+constexpr UINT IDS_CLOSE_WHILE_BUSY = 50000;
+
+// Counts a running wait for as long as it runs, so that nested waits keep the channel busy until
+// the outermost one ends.
+class CWaitScope {
+public:
+    explicit CWaitScope(int& nWaits) : m_nWaits(nWaits) { ++m_nWaits; }
+    ~CWaitScope() { End(); }
+    CWaitScope(const CWaitScope&) = delete;
+    CWaitScope& operator=(const CWaitScope&) = delete;
+    void End()
+    {
+        if (m_bRunning)
+            --m_nWaits;
+        m_bRunning = false;
+    }
+
+private:
+    int& m_nWaits;
+    bool m_bRunning = true;
+};
+}
+
+// --- Automation members -------------------------------------------------------------------
+
+void CScriptDoc::SetCurrentLine(int nLine)
+{
+    m_nCurrentLine = nLine;
+    UpdateAllViews(nullptr, HINT_CURRENT_LINE);
+}
+
+void CScriptDoc::SetCommand(const std::string& strCommand)
+{
+    const bool bWasEmpty = m_strPendingCommand.empty();
+    m_strPendingCommand = strCommand;
+    RefreshChannelState();
+    if (bWasEmpty && !m_strPendingCommand.empty())
+        NotifyCommandPending();
+}
+
+std::string CScriptDoc::GetWatches()
+{
+    m_exchange.assign(4, std::string());
+    if (m_pActiveDialog)
+        m_pActiveDialog->GetEvalExpression(m_exchange[0]);
+    if (m_pSite)
+        for (int i = 0; i < 3; ++i)
+            m_pSite->GetRequestText(kListIds[i], m_exchange[size_t(i) + 1]);
+    return JoinStrings(LIST_SEPARATOR, m_exchange);
+}
+
+void CScriptDoc::SetWatches(const std::string& strValues)
+{
+    std::vector<std::string> fields;
+    RegSplit(strValues, ListSeparatorRegExp()).AppendTexts(strValues, fields);
+    std::string strExpr;
+    if (m_pActiveDialog && !fields.empty() && m_pActiveDialog->GetEvalExpression(strExpr)
+        && strExpr == m_exchange[0])
+        m_pActiveDialog->ShowEvalResult(EVAL_CLOSING_QUOTE + fields[0] + EVAL_CLOSING_QUOTE);
+    if (m_pSite)
+        for (size_t i = 1; i < fields.size() && i <= 3; ++i)
+            m_pSite->SetValues(kListIds[i - 1], fields[i]);
+    m_strTipExpr.clear();
+    m_strTipText.clear();
+    if (m_pSite)
+        m_pSite->RequestTipEvaluation();
+}
+
+void CScriptDoc::BreakpointSet(int nLine, const std::string& strCondition)
+{
+    if (CSettings* pSettings = GetAppSettings())
+        pSettings->SetBreakpoint(nLine, strCondition);
+    RefreshMargin();
+}
+
+void CScriptDoc::BreakpointCleared(int nLine)
+{
+    if (CSettings* pSettings = GetAppSettings())
+        pSettings->RemoveBreakpoint(nLine);
+    RefreshMargin();
+}
+
+void CScriptDoc::AllBreakpointsCleared()
+{
+    if (CSettings* pSettings = GetAppSettings())
+        pSettings->ClearBreakpoints();
+    RefreshMargin();
+}
+
+void CScriptDoc::ShowCallStack(const std::string& strTexts, const std::string& strFiles,
+                               const std::string& strLines)
+{
+    if (m_fnCallStack)
+        m_fnCallStack(m_pathFile, m_pathBase, strTexts, strFiles, strLines);
+}
+
+std::string CScriptDoc::NewTempFile()
+{
+    return CPath::MakeTempFile(kTempFilePrefix).GetString();
+}
+
+void CScriptDoc::OnChannelReleased()
+{
+    m_bReleased = true;
+    RefreshChannelState();
+}
+
+void CScriptDoc::RefreshMargin()
+{
+    UpdateAllViews(nullptr, HINT_MARGIN);
+    if (m_pActiveDialog)
+        m_pActiveDialog->OnBreakpointsChanged();
+}
+
+// --- Channel operations ---------------------------------------------------------------------
+
+bool CScriptDoc::CanQueue() const
+{
+    return m_strPendingCommand.empty() && m_bReady && m_nWaits == 0 && !m_bReleased;
+}
+
+bool CScriptDoc::CheckChannel()
+{
+    const bool bFree = CanQueue();
+    if (m_pSite) {
+        if (bFree) {
+            m_pSite->ClearBusyMessage();
+        } else {
+            m_pSite->Beep();
+            m_pSite->ShowBusyMessage(IDS_CHANNEL_BUSY);
+        }
+    }
+    return bFree;
+}
+
+bool CScriptDoc::QueueCommand(const std::string& strText)
+{
+    if (!CheckChannel())
+        return false;
+    SetCommand(strText);
+    return true;
+}
+
+bool CScriptDoc::PumpWhileWaiting()
+{
+    return PumpMessages(true) && !m_bReleased;
+}
+
+bool CScriptDoc::SendAndWait(const std::string& strText)
+{
+    if (m_bReleased)
+        return false;
+    CWaitScope wait(m_nWaits);
+    while (!m_strPendingCommand.empty())
+        if (!PumpWhileWaiting())
+            return false;
+    // A reply written for a command nobody waited for (one typed by the user) must not be taken
+    // as the answer to this one.
+    m_strReply.clear();
+    SetCommand(strText);
+    while (!m_strPendingCommand.empty())
+        if (!PumpWhileWaiting())
+            return false;
+    wait.End();
+    RefreshChannelState();
+    return true;
+}
+
+std::string CScriptDoc::WaitReply()
+{
+    if (m_bReleased)
+        return std::string();
+    CWaitScope wait(m_nWaits);
+    while (m_strReply.empty())
+        if (!PumpWhileWaiting())
+            return std::string();
+    wait.End();
+    RefreshChannelState();
+    std::string strReply;
+    strReply.swap(m_strReply);
+    return strReply;
+}
+
+void CScriptDoc::RefreshChannelState()
+{
+    if (m_pSite)
+        m_pSite->SetDebuggerState(!CanQueue());
+}
+
+bool CScriptDoc::LookupTip(const std::string& strExpr, std::string& strText) const
+{
+    if (strExpr != m_strTipExpr)
+        return false;
+    strText = m_strTipText;
+    return true;
+}
+
+void CScriptDoc::EvaluateTip(const std::string& strExpr)
+{
+    if (!SendAndWait(DBG_EVAL_PREFIX + strExpr))
+        return;
+    std::string strReply = WaitReply();
+    if (!ChopLast(strReply))
+        return;
+    m_strTipExpr = strExpr;
+    m_strTipText = strExpr + TIP_SEPARATOR + strReply + EVAL_CLOSING_QUOTE;
+}
+
+void CScriptDoc::UpdateWatches()
+{
+    QueueCommand(DBG_UPDATE_WATCHES);
+}
+
+// --- Load follow-ups ------------------------------------------------------------------------
+
+bool CScriptDoc::OnCmdMsg(UINT nID, CCmdUI* pUI)
+{
+    if (nID == ID_SCRIPT_LOADED || nID == ID_SCRIPT_LOAD_FAILED) {
+        if (!pUI) {
+            if (nID == ID_SCRIPT_LOADED)
+                OnScriptLoaded();
+            else
+                OnScriptLoadFailed();
+        }
+        return true;
+    }
+    if (m_pCommands && m_pCommands->OnCmdMsg(nID, pUI))
+        return true;
+    return CDocument::OnCmdMsg(nID, pUI);
+}
+
+bool CScriptDoc::HasCommandHandler(UINT nID) const
+{
+    return nID == ID_SCRIPT_LOADED || nID == ID_SCRIPT_LOAD_FAILED
+        || (m_pCommands && m_pCommands->HasCommandHandler(nID)) || CDocument::HasCommandHandler(nID);
+}
+
+void CScriptDoc::OnScriptLoaded()
+{
+    // The debugger may name another script while the replay waits: record the file it was for.
+    const CPath path = m_pathFile;
+    const bool bRestored = std::any_of(m_restoredFiles.begin(), m_restoredFiles.end(),
+                                       [&](const CPath& p) { return p.IsSamePath(path); });
+    if (!path.IsEmpty() && !bRestored) {
+        if (CSettings* pSettings = GetAppSettings())
+            SendBreakpoints(*pSettings, *this, GetLineCount());
+        m_restoredFiles.push_back(path);
+    }
+    m_bReady = true;
+    RefreshChannelState();
+}
+
+void CScriptDoc::OnScriptLoadFailed()
+{
+    SendAndWait(DBG_SEND_SOURCE);
+}
+
+void SendBreakpoints(CSettings& settings, CScriptDoc& doc, int nLineCount)
+{
+    // Copied before the delete goes out: its confirmation (AllBreakpointsCleared) may already
+    // be served inside the wait.
+    std::vector<std::pair<int, std::string>> saved;
+    for (int i = 0; i < settings.GetBreakpointCount(); ++i)
+        saved.emplace_back(settings.GetBreakpointLine(i), settings.GetBreakpointCondition(i));
+    if (!doc.SendAndWait(DBG_DELETE_ALL_BREAKPOINTS))
+        return;
+    settings.ClearBreakpoints();   // it fills again as the debugger confirms each one
+    for (const auto& [nLine, strCondition] : saved)
+        if (nLine >= 0 && nLine < nLineCount
+            && !doc.SendAndWait(SetBreakpointCommand(nLine + 1, strCondition)))
+            return;
+}
+
+// --- Closing ----------------------------------------------------------------------------------
+
+bool CScriptDoc::SaveModified()
+{
+    if (m_strScriptName.empty() || m_bReleased)
+        return true;
+    if (CanQueue()) {
+        // The window closes when the debugger, having quit, releases the document.
+        QueueCommand(DBG_QUIT);
+        return false;
+    }
+    if (m_pSite && m_pSite->MessageBox(IDS_CLOSE_WHILE_BUSY, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        m_strPendingCommand.clear();
+        RefreshChannelState();
+        return true;
+    }
+    return false;
+}
