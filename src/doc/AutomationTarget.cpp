@@ -8,6 +8,11 @@ CAutomationTarget::~CAutomationTarget()
         m_pChannel->DetachTarget();
 }
 
+bool CAutomationTarget::IsInAutomationCall() const
+{
+    return m_pChannel && m_pChannel->m_bServing;
+}
+
 void CAutomationTarget::NotifyCommandPending()
 {
     if (m_pChannel)

@@ -44,6 +44,9 @@ protected:
     // Tells the serving channel that the pending command has become non-empty, so that a parked
     // long poll is answered or the debugger is sent the attention event.
     void NotifyCommandPending();
+    // True while the serving channel is inside one of this object's members (or a nested event
+    // loop that one of them runs): the debugger waits for that call, so nothing may wait for it.
+    bool IsInAutomationCall() const;
 
 private:
     friend class CChannelServer;

@@ -102,10 +102,11 @@ public:
     bool QueueCommand(const std::string& strText);
     // Waits until an earlier command has been fetched, stores strText (emptying a stale reply)
     // and waits until the debugger has fetched it. False when the program quits or the channel
-    // ends first. Serves user input and the debugger's calls while it waits.
+    // ends first, and at once inside an automation call. Serves user input and the debugger's
+    // calls while it waits.
     bool SendAndWait(const std::string& strText);
     // Waits for the debugger's reply and takes it; empty when the program quits or the channel
-    // ends first.
+    // ends first, and at once inside an automation call.
     std::string WaitReply();
     // Shows in the frame whether the channel is busy.
     void RefreshChannelState();

@@ -170,7 +170,8 @@ bool CScriptDoc::PumpWhileWaiting()
 
 bool CScriptDoc::SendAndWait(const std::string& strText)
 {
-    if (m_bReleased)
+    // Inside an automation call the debugger cannot fetch anything: waiting would never end.
+    if (m_bReleased || IsInAutomationCall())
         return false;
     CWaitScope wait(m_nWaits);
     while (!m_strPendingCommand.empty())
@@ -190,7 +191,7 @@ bool CScriptDoc::SendAndWait(const std::string& strText)
 
 std::string CScriptDoc::WaitReply()
 {
-    if (m_bReleased)
+    if (m_bReleased || IsInAutomationCall())
         return std::string();
     CWaitScope wait(m_nWaits);
     while (m_strReply.empty())

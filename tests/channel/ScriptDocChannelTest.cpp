@@ -334,6 +334,33 @@ TEST_F(ScriptDocChannelTest, TempFileAndCallStack)
                                               "x.pl\x1ex.pl\x1e", "3\x1e" "9\x1e"}));
 }
 
+TEST_F(ScriptDocChannelTest, AWaitInsideAnAutomationCallFailsAtOnceInsteadOfHanging)
+{
+    CFakeClient& c = Client();
+    // The call-stack dialog runs inside the debugger's call; a tip evaluated from there could
+    // never be fetched, because the debugger is waiting for that very call.
+    bool bSent = true;
+    std::string reply = "x";
+    doc.SetCallStackHandler([&](const CPath&, const CPath&, const std::string&, const std::string&,
+                                const std::string&) {
+        bSent = doc.SendAndWait("e $x");
+        reply = doc.WaitReply();
+    });
+    // Were the wait to start, this would end it after 3 s, so that the test fails, not hangs.
+    bool bHung = false;
+    QTimer::singleShot(3000, [&] {
+        bHung = true;
+        doc.OnChannelReleased();
+    });
+    EXPECT_EQ(c.Ask(R"({"id":1,"op":"call","member":"ShowCallStack","args":["","",""]})"),
+              Result(1, QJsonValue()));
+    EXPECT_FALSE(bHung);
+    EXPECT_FALSE(bSent);
+    EXPECT_EQ(reply, "");
+    EXPECT_EQ(doc.GetCommand(), "");
+    EXPECT_FALSE(doc.IsWaiting());
+}
+
 TEST_F(ScriptDocChannelTest, LoadedScriptReplaysItsBreakpointsOnceThenTurnsReady)
 {
     std::ofstream(Path("s.pl")) << "1;\n2;\n3;\n4;\n5;\n";
