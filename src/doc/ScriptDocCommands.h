@@ -1,0 +1,34 @@
+// CScriptDocCommands: the debugger commands of a script document (menu, tool bar, keys) with
+// their update handlers: the execution commands, breakpoints, the debugger dialogs and Break.
+// Each command goes through the document's channel; a refused one is signalled there.
+#pragma once
+#include "platform/CmdTarget.h"
+
+class CScriptDoc;
+
+class CScriptDocCommands : public CCmdTarget {
+public:
+    // doc: the document whose commands these are (not owned; outlives this object).
+    explicit CScriptDocCommands(CScriptDoc& doc);
+
+private:
+    void Queue(const std::string& strCommand, bool bFollow);
+    void OnConsole();
+    void OnBreakpoints();
+    void OnBreakpointHere();
+    void OnEvaluate();
+    void OnExecToCaret();
+    void OnShowLine();
+    void OnAtCaret();
+    void OnDebuggerCommand();
+    // Enabled while a debug run is active (the debugger has named the script).
+    void EnableInRun(CCmdUI* pUI) const;
+    // Also needs a caret line in the script view.
+    void EnableAtCaret(CCmdUI* pUI) const;
+
+    CScriptDoc& m_doc;
+};
+
+// Gives the document its debugger commands and the call-stack dialog; the application calls it
+// once after creating the document.
+void RegisterScriptDocCommands(CScriptDoc& doc);
