@@ -43,3 +43,9 @@ void CGotoLineDlg::OnOK()
         *m_pLine = m_pLineEdit->GetValue() - 1;
     CBaseDialog::OnOK();
 }
+
+bool RunGotoLineDlg(QWidget* pParent, int& nLine, int nLineCount)
+{
+    CGotoLineDlg dlg(&nLine, nLineCount, pParent);
+    return dlg.DoModal() == IDOK;
+}

@@ -27,3 +27,7 @@ private:
     CNumEdit* m_pLineEdit;
     CSpinButton* m_pSpin;
 };
+
+// Runs the dialog on nLine (0-based, the chosen line on OK) of nLineCount lines; true on OK.
+// The script view's Go to line command opens it through this.
+bool RunGotoLineDlg(QWidget* pParent, int& nLine, int nLineCount);

@@ -29,7 +29,7 @@ TEST_F(DbgDlgTest, ConsoleShowsTheOutputFileAndDeletesIt)
         bActive = m_doc.GetActiveDialog() == dlg;
         bRunBefore = dlg->GetDlgItem(CConsoleDlg::IDC_RUN)->isEnabled();
         Type(dlg->GetCommandBox(), "print 42");
-        Click(dlg, CConsoleDlg::IDC_RUN);
+        QTest::keyClick(dlg->GetCommandBox()->lineEdit(), Qt::Key_Return);
         output = dlg->GetOutput()->toPlainText();
         Click(dlg, IDCANCEL);
     });
@@ -90,7 +90,7 @@ TEST_F(DbgDlgTest, EvaluateShowsTheValueThatComesBackThroughWatches)
     QString result, afterEdit;
     OnNextDialog<CEvaluateDlg>([&](CEvaluateDlg* dlg) {
         Type(dlg->GetExpressionBox(), "$h{a}");
-        Click(dlg, CEvaluateDlg::IDC_EVALUATE);
+        QTest::keyClick(dlg->GetExpressionBox()->lineEdit(), Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->GetResult()->text().isEmpty(); }, 2000));
         result = dlg->GetResult()->text();
         // A changed expression drops the value of the old one.
@@ -143,7 +143,7 @@ TEST_F(DbgDlgTest, CommandDialogQueuesTheTextAsTypedAndClosesEvenWhenRefused)
             Click(dlg, IDOK);
             bStayedEmpty = dlg->isVisible();
             Type(dlg->GetCommandBox(), "  p $x ");
-            Click(dlg, IDOK);
+            QTest::keyClick(dlg->GetCommandBox()->lineEdit(), Qt::Key_Return);
             nResult = dlg->result();
         });
         // The dialog opens only on a free channel; the busy case opens it first and then finds

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "platform/MessageBox.h"
 #include "ui/NumEdit.h"
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -62,4 +63,25 @@ TEST(GotoLineDlgTest, CancelLeavesTheLine)
     int nLine = 3;
     EXPECT_EQ(RunGoto(nLine, 10, "8", IDCANCEL), IDCANCEL);
     EXPECT_EQ(nLine, 3);
+}
+
+TEST(GotoLineDlgTest, TheViewsEntryGivesTheLineOnReturnOnly)
+{
+    struct Case {
+        int nKey;
+        bool bResult;
+        int nLine;
+    } cases[] = {{Qt::Key_Return, true, 7}, {Qt::Key_Escape, false, 2}};
+    for (const Case& c : cases) {
+        int nLine = 2;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = dynamic_cast<CGotoLineDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            dlg->GetLineEdit()->selectAll();
+            QTest::keyClicks(dlg->GetLineEdit(), "8");
+            QTest::keyClick(dlg->GetLineEdit(), Qt::Key(c.nKey));
+        });
+        EXPECT_EQ(RunGotoLineDlg(nullptr, nLine, 10), c.bResult) << c.nKey;
+        EXPECT_EQ(nLine, c.nLine) << c.nKey;
+    }
 }
