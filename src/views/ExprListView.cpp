@@ -1,7 +1,7 @@
 // The expression lists' rows, selection, keys, mouse, context menu, editing and the request and
 // reply texts of the debugger exchange.
 #include "views/ExprListView.h"
-#include "platform/Document.h"
+#include "doc/ScriptDoc.h"
 #include "platform/Events.h"
 #include "platform/FrameWnd.h"
 #include "platform/SysColor.h"
@@ -10,7 +10,6 @@
 #include "search/StringOps.h"
 #include "settings/Settings.h"
 #include "views/ContextMenus.h"
-#include "views/DebugChannel.h"
 #include "views/Drawing.h"
 #include "views/GlobalListView.h"
 #include "views/InputDialogs.h"
@@ -151,18 +150,25 @@ void CExprListView::AddToList(UINT nListId, bool bWatch)
         pList->AddExpression(m_names[size_t(m_nCurLine)]);
 }
 
-bool CExprListView::CheckChannel() const
+namespace {
+// The main frame's active script document, or null.
+CScriptDoc* ActiveScriptDoc()
 {
     CFrameWnd* pFrame = AfxGetMainFrame();
-    auto* pChannel = pFrame ? dynamic_cast<CDebugChannel*>(pFrame->GetActiveDocument()) : nullptr;
-    return pChannel && pChannel->CheckChannel();
+    return pFrame ? dynamic_cast<CScriptDoc*>(pFrame->GetActiveDocument()) : nullptr;
+}
+}
+
+bool CExprListView::CheckChannel() const
+{
+    CScriptDoc* pDoc = ActiveScriptDoc();
+    return pDoc && pDoc->CheckChannel();
 }
 
 void CExprListView::UpdateWatches() const
 {
-    CFrameWnd* pFrame = AfxGetMainFrame();
-    if (auto* pChannel = pFrame ? dynamic_cast<CDebugChannel*>(pFrame->GetActiveDocument()) : nullptr)
-        pChannel->UpdateWatches();
+    if (CScriptDoc* pDoc = ActiveScriptDoc())
+        pDoc->UpdateWatches();
 }
 
 void CExprListView::AddExpression(const std::string& strText)

@@ -79,7 +79,7 @@ private:
     void SetCurLine(int line);
     void OnEdit();
     void AddToList(UINT nListId, bool bWatch);
-    // The active document's channel when it can take a command now (else it has signalled).
+    // Whether the active document's debugger can take a command now (else it has signalled).
     bool CheckChannel() const;
     void UpdateWatches() const;
 };

@@ -10,7 +10,6 @@
 #include "search/RegExpOps.h"
 #include "settings/Settings.h"
 #include "views/ContextMenus.h"
-#include "views/DebugChannel.h"
 #include "views/Drawing.h"
 #include "views/ImageList.h"
 #include "views/ScriptView.h"
@@ -288,9 +287,9 @@ QString CScriptLineView::GetTipText(const QPoint& pt)
         GetLineText(line, lineText);
         const std::string name = VariableAt(lineText, CharIndexFromPoint(line, pt.x()));
         if (!name.empty()) {
-            auto* pChannel = dynamic_cast<CDebugChannel*>(GetDocument());
+            const CScriptDoc* pDoc = GetDocument();
             std::string tip;
-            if (pChannel && pChannel->LookupTip(name, tip)) {
+            if (pDoc && pDoc->LookupTip(name, tip)) {
                 text = BytesToDisplay(tip);
             } else {
                 m_strTipExpr = name;
@@ -321,10 +320,10 @@ void CScriptLineView::RecreateTooltip()
 
 void CScriptLineView::OnEvalTip()
 {
-    auto* pChannel = dynamic_cast<CDebugChannel*>(GetDocument());
-    if (!pChannel || !pChannel->CanQueue() || m_strTipExpr.empty())
+    CScriptDoc* pDoc = GetDocument();
+    if (!pDoc || !pDoc->CanQueue() || m_strTipExpr.empty())
         return;
-    pChannel->EvaluateTip(m_strTipExpr);
+    pDoc->EvaluateTip(m_strTipExpr);
     RecreateTooltip();
     // Ask again for the point of the tip while the pointer still rests there: the value now
     // comes from the document's cache.

@@ -187,7 +187,7 @@ TEST_F(ExprListTest, TypingOnTheTrailingRowInsertsWithThatCharacter)
     EXPECT_EQ(answer.strInitial, "y");
     EXPECT_EQ(answer.nCursor, 1) << "the caret after the character";
     EXPECT_EQ(Stored(), (std::vector<std::string>{"$x", "@a", "$yy"}));
-    EXPECT_EQ(doc.nUpdates, 1);
+    EXPECT_EQ(doc.Count("watches"), 1);
     EXPECT_EQ(watch->GetNames().size(), 2u) << "shown after the next request";
     watch->GetRequestText();
     EXPECT_EQ(watch->GetLineCount(), 4);
@@ -224,14 +224,14 @@ TEST_F(ExprListTest, InsertEditDeleteByKeys)
         EXPECT_EQ(answer.strInitial, s.initial) << s.name;
         QTest::qWait(60);
     }
-    EXPECT_EQ(doc.nUpdates, 4) << "every change has the lists evaluated again";
+    EXPECT_EQ(doc.Count("watches"), 4) << "every change has the lists evaluated again";
 }
 
 TEST_F(ExprListTest, BusyDebuggerRefusesEditing)
 {
     Show();
     watch->GetRequestText();
-    doc.bFree = false;
+    doc.MakeBusy();
     watch->m_nCurLine = 0;
     DialogAnswer answer("$q");
     for (int key : {Qt::Key_Insert, Qt::Key_Return, Qt::Key_Delete, Qt::Key_Q}) {
@@ -241,8 +241,8 @@ TEST_F(ExprListTest, BusyDebuggerRefusesEditing)
     QTest::qWait(80);
     EXPECT_FALSE(answer.bOpened);
     EXPECT_EQ(Stored(), (std::vector<std::string>{"$x", "@a"}));
-    EXPECT_EQ(doc.nChecks, 4);
-    EXPECT_EQ(doc.nUpdates, 0);
+    EXPECT_EQ(doc.site.nBeeps, 4) << "each refused with the beep";
+    EXPECT_EQ(doc.Count("watches"), 0);
 }
 
 TEST_F(ExprListTest, SelectedRowIsInverseOnlyWithTheFocus)
@@ -360,12 +360,22 @@ TEST(AutoListView, GathersVariablesAroundTheExecutionPoint)
     doc.AddView(view);
     frame.pView = view;
     frame.pDoc = &doc;
-    doc.SetLines({"my $a = $b;", "$c = $a + $h{x} + &f;", "$z = 1;"});
-    // The debugger stands on no line (-1): with 3 lines before and 3 after, indices -5 .. 1.
-    world.settings->SetAutoLines(3, 3);
+    doc.SetLines({"my $a = $b;", "$c = $a + $h{x} + &f;", "$z = 1;", "@late"});
     CAutoListView list;
-    EXPECT_EQ(list.GetRequestText(), "$a\t$b\t$c\t$h{x}");
+    struct Case {
+        const char* name;
+        int debuggerLine, before, after;
+        std::string request;
+    } cases[] = {
+        {"on line 1, 3 before and 1 after: indices -3 .. 1", 1, 3, 1, "$a\t$b\t$c\t$h{x}"},
+        {"on line 3, none before", 3, 0, 1, "$z\t@late"},
+        {"no line: indices -5 .. -1", -1, 3, 1, ""},
+        {"past the end", 10, 3, 1, ""},
+    };
+    for (const Case& c : cases) {
+        doc.SetCurrentLine(c.debuggerLine);
+        world.settings->SetAutoLines(c.before, c.after);
+        EXPECT_EQ(list.GetRequestText(), c.request) << c.name;
+    }
     EXPECT_FALSE(list.IsEditable());
-    world.settings->SetAutoLines(3, 1);
-    EXPECT_EQ(list.GetRequestText(), "") << "indices -5 .. -1 lie outside the script";
 }

@@ -368,34 +368,57 @@ TEST_F(ScriptViewTest, VariableTipEvaluatesOnceThenShowsTheCachedValue)
     EXPECT_EQ(Pane().GetTipText(pt), QString()) << "not known yet";
     EXPECT_EQ(Pane().GetTipExpression(), "$total");
     QCoreApplication::sendPostedEvents(&Pane());
-    EXPECT_EQ(doc.evaluated, std::vector<std::string>({"$total"}));
+    EXPECT_EQ(doc.Evaluated(), std::vector<std::string>({"$total"}));
     ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 1000));
     EXPECT_TRUE(QToolTip::text().contains("$total = 42"));
     EXPECT_EQ(Pane().GetTipText(pt), "$total = 42") << "from the document's cache";
     QCoreApplication::sendPostedEvents(&Pane());
-    EXPECT_EQ(doc.evaluated.size(), 1u) << "no second evaluation";
+    EXPECT_EQ(doc.Evaluated().size(), 1u) << "no second evaluation";
 
     // Busy debugger: the evaluation waits for the next request.
-    doc.bFree = false;
+    doc.MakeBusy();
     Pane().GetTipText(QPoint(lm + 13 * 8 + 3, 7));   // over "$a"
     EXPECT_EQ(Pane().GetTipExpression(), "$a");
     QCoreApplication::sendPostedEvents(&Pane());
-    EXPECT_EQ(doc.evaluated.size(), 1u);
+    EXPECT_EQ(doc.Evaluated().size(), 1u);
     QToolTip::hideText();
 }
 
 TEST_F(ScriptViewTest, TipTextIsShownAsPlainText)
 {
     world.settings->SetVariableTips(true);
-    doc.tips["$x"] = "$x = <b>1</b>";
+    doc.value = "<b>1</b>";
     Show(1);
     doc.SetLines({"$x"});
     const int lm = Pane().GetLeftMarginWidth();
     QHelpEvent e(QEvent::ToolTip, QPoint(lm + 3, 7), Pane().viewport()->mapToGlobal(QPoint(lm + 3, 7)));
     QCoreApplication::sendEvent(Pane().viewport(), &e);
+    QCoreApplication::sendPostedEvents(&Pane());
     ASSERT_TRUE(QToolTip::isVisible());
-    EXPECT_TRUE(QToolTip::text().contains("&lt;b&gt;1&lt;/b&gt;"));
+    EXPECT_TRUE(QToolTip::text().contains("$x = &lt;b&gt;1&lt;/b&gt;"));
     QToolTip::hideText();
+}
+
+TEST_F(ScriptViewTest, DebuggerLineMovesTheViewOnceAndIsMarked)
+{
+    Show(100);
+    doc.SetCurrentLine(50);
+    EXPECT_EQ(Pane().m_nCurLine, 49);
+    EXPECT_EQ(Pane().GetTopLine(), 35) << "a quarter page above the bottom";
+    EXPECT_EQ(Pane().GetLeftMarks(49), 4u | 8u);
+    Pane().m_nCurLine = 10;
+    doc.SetCurrentLine(50);
+    EXPECT_EQ(Pane().m_nCurLine, 10) << "the second hint 3 only repaints the margin";
+    EXPECT_EQ(Pane().GetTopLine(), 35);
+    EXPECT_EQ(Pane().GetLeftMarks(49), 8u);
+    const QImage img = Pane().viewport()->grab().toImage();
+    EXPECT_TRUE(AnyPixel(img, QRect(0, (49 - 35) * 15, 20, 15), [](QColor c) {
+        return c.red() > 200 && c.green() > 150 && c.blue() < 120;
+    })) << "the execution point's arrow";
+    view->RequestGotoDebuggerLine();
+    doc.SetCurrentLine(90);
+    EXPECT_EQ(Pane().m_nCurLine, 89);
+    EXPECT_EQ(Pane().GetTopLine(), 75);
 }
 
 TEST_F(ScriptViewTest, GoToLine)

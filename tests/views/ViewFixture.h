@@ -1,15 +1,17 @@
 // The world a view lives in, for the tests: a settings store of its own (the default fonts:
 // 13 px DejaVu Sans Mono), a main frame that records what the views ask of it, and a script
-// document that is also a scripted debugger channel.
+// document whose debugger the test scripts.
 #pragma once
 #include "ViewTestSupport.h"
 #include "doc/ScriptDoc.h"
 #include "platform/Events.h"
 #include "platform/FrameWnd.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "settings/Settings.h"
-#include "views/DebugChannel.h"
+#include "doc/DocumentSite.h"
 #include <QTemporaryDir>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -49,44 +51,63 @@ public:
     std::vector<UINT> posted;
 };
 
-// A document whose channel answers as the test says: free or busy, a cache of tip texts, and
-// evaluations that fill the cache with "expr = value".
-class ChannelDoc : public CScriptDoc, public CDebugChannel {
+// What the document shows around it: the beeps of refused commands are counted.
+class FakeSite : public CDocumentSite {
 public:
-    bool CanQueue() const override { return bFree; }
-    bool CheckChannel() override
-    {
-        ++nChecks;
-        return bFree;
-    }
-    bool LookupTip(const std::string& strExpr, std::string& strText) const override
-    {
-        auto it = tips.find(strExpr);
-        if (it == tips.end())
-            return false;
-        strText = it->second;
-        return true;
-    }
-    void EvaluateTip(const std::string& strExpr) override
-    {
-        evaluated.push_back(strExpr);
-        tips[strExpr] = strExpr + " = " + value;
-    }
-    void UpdateWatches() override { ++nUpdates; }
+    void SetDebuggerState(bool) override {}
+    void ShowBusyMessage(UINT) override {}
+    void ClearBusyMessage() override {}
+    void Beep() override { ++nBeeps; }
+    int MessageBox(UINT, UINT) override { return IDOK; }
+    bool GetRequestText(UINT, std::string&) override { return false; }
+    void SetValues(UINT, const std::string&) override {}
+    void RequestTipEvaluation() override {}
+    int nBeeps = 0;
+};
 
+// A script document on a scripted debugger: while bAnswering is set, the debugger takes every
+// command the document leaves at once (recorded in taken) and answers an evaluation with
+// value; otherwise a command stays pending and the channel is busy.
+class ChannelDoc : public CScriptDoc {
+public:
+    ChannelDoc() { SetSite(&site); }
+    void SetCommand(const std::string& strCommand) override
+    {
+        CScriptDoc::SetCommand(strCommand);
+        if (!bAnswering || strCommand.empty())
+            return;
+        taken.push_back(strCommand);
+        CScriptDoc::SetCommand(std::string());
+        if (strCommand.rfind("e ", 0) == 0)
+            SetReply(value + "\n");
+    }
     void SetLines(const std::vector<std::string>& lines)
     {
         SetLineCount(int(lines.size()));
         for (size_t i = 0; i < lines.size(); ++i)
             SetLineText(int(i + 1), lines[i]);
     }
+    // The expressions evaluated for tips, in order.
+    std::vector<std::string> Evaluated() const
+    {
+        std::vector<std::string> v;
+        for (const std::string& c : taken)
+            if (c.rfind("e ", 0) == 0)
+                v.push_back(c.substr(2));
+        return v;
+    }
+    int Count(const std::string& strCommand) const { return int(std::count(taken.begin(), taken.end(), strCommand)); }
+    // Leaves a command that nobody takes: the channel is busy.
+    void MakeBusy()
+    {
+        bAnswering = false;
+        SetCommand("c");
+    }
 
-    bool bFree = true;
-    int nChecks = 0;
-    int nUpdates = 0;
+    FakeSite site;
+    bool bAnswering = true;
     std::string value = "42";
-    std::map<std::string, std::string> tips;
-    std::vector<std::string> evaluated;
+    std::vector<std::string> taken;
 };
 
 struct ViewWorld {
