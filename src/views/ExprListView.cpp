@@ -4,15 +4,16 @@
 #include "doc/ScriptDoc.h"
 #include "platform/Events.h"
 #include "platform/FrameWnd.h"
+#include "platform/StringTable.h"
 #include "platform/SysColor.h"
 #include "res/Resource.h"
 #include "search/RegExpOps.h"
 #include "search/StringOps.h"
 #include "settings/Settings.h"
+#include "ui/ExprInputDlg.h"
 #include "views/ContextMenus.h"
 #include "views/Drawing.h"
 #include "views/GlobalListView.h"
-#include "views/InputDialogs.h"
 #include "views/ViewUtil.h"
 #include "views/WatchListView.h"
 #include <QContextMenuEvent>
@@ -151,6 +152,17 @@ void CExprListView::AddToList(UINT nListId, bool bWatch)
 }
 
 namespace {
+// The expression input dialog with title nIDTitle on strText (bytes in, UTF-8 out); true on OK.
+bool AskExpression(QWidget* pParent, UINT nIDTitle, std::string& strText)
+{
+    CExprInputDlg dlg(nIDTitle, pParent);
+    dlg.m_strText = BytesToDisplay(strText);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    strText = dlg.m_strText.toStdString();
+    return true;
+}
+
 // The main frame's active script document, or null.
 CScriptDoc* ActiveScriptDoc()
 {
@@ -186,7 +198,7 @@ void CExprListView::InsertAt(int index, int firstChar)
     if (!pList || !CheckChannel())
         return;
     std::string text = firstChar ? QString(QChar(firstChar)).toStdString() : std::string();
-    if (!RunExprInputDialog(this, GetInsertTitle(), text) || text.empty())
+    if (!AskExpression(this, GetInsertTitle(), text) || text.empty())
         return;
     index = std::clamp(index, 0, int(pList->size()));
     pList->insert(pList->begin() + index, text);
@@ -199,7 +211,7 @@ void CExprListView::EditAt(int index)
     if (!pList || !CheckChannel() || index < 0 || index >= int(pList->size()))
         return;
     std::string text = (*pList)[size_t(index)];
-    if (!RunExprInputDialog(this, GetEditTitle(), text) || text.empty())
+    if (!AskExpression(this, GetEditTitle(), text) || text.empty())
         return;
     (*pList)[size_t(index)] = text;
     UpdateWatches();

@@ -6,9 +6,18 @@
 #include "res/Resource.h"
 #include "settings/Settings.h"
 #include "views/ExprListView.h"
-#include "views/InputDialogs.h"
 #include "views/ViewUtil.h"
 #include <QCoreApplication>
+
+namespace {
+GotoLineDialog& GotoLine()
+{
+    static GotoLineDialog fn;
+    return fn;
+}
+}
+
+void CScriptView::SetGotoLineDialog(GotoLineDialog fn) { GotoLine() = std::move(fn); }
 
 CScriptView::CScriptView(QWidget* pParent) : CHostView(pParent), m_pane(this)
 {
@@ -22,7 +31,9 @@ CScriptView::CScriptView(QWidget* pParent) : CHostView(pParent), m_pane(this)
 
     auto hasLines = [this](CCmdUI* pUI) { pUI->Enable(m_pane.GetLineCount() > 0); };
     OnCommand(ID_EDIT_GOTO_LINE, [this] { OnGotoLine(); });
-    OnUpdateCommand(ID_EDIT_GOTO_LINE, hasLines);
+    OnUpdateCommand(ID_EDIT_GOTO_LINE, [this](CCmdUI* pUI) {
+        pUI->Enable(GotoLine() && m_pane.GetLineCount() > 0);
+    });
     OnCommand(ID_EDIT_TOGGLE_BOOKMARK, [this] {
         if (m_pane.GetLineCount() > 0)
             ViewSettings().ToggleBookmark(m_pane.m_nCurLine);
@@ -103,9 +114,9 @@ void CScriptView::OnGotoLine()
 {
     const int n = m_pane.GetLineCount();
     int line = m_pane.m_nCurLine;
-    if (line < 0 || n <= 0)
+    if (line < 0 || n <= 0 || !GotoLine())
         return;
-    if (RunGotoLineDialog(this, line, n)) {
+    if (GotoLine()(this, line, n)) {
         m_pane.m_nCurLine = line;
         OnUpdate(nullptr, HINT_SHOW_CURRENT, nullptr);
     }

@@ -4,6 +4,7 @@
 #pragma once
 #include "views/HostView.h"
 #include "views/ScriptLineView.h"
+#include <functional>
 #include <string>
 
 class CScriptDoc;
@@ -15,8 +16,15 @@ constexpr long HINT_SHOW_CURRENT = 4;
 // Control identifier of the script pane.
 constexpr unsigned IDC_SCRIPT_PANE = 99;
 
+// The go-to-line dialog, which lives with the debugger dialogs above this layer: runs on nLine
+// (0-based; the chosen line on OK) of nLineCount lines and returns true on OK.
+using GotoLineDialog = std::function<bool(QWidget* pParent, int& nLine, int nLineCount)>;
+
 class CScriptView : public CHostView {
 public:
+    // The application supplies the dialog once at start-up; without one Go to line is disabled.
+    static void SetGotoLineDialog(GotoLineDialog fn);
+
     explicit CScriptView(QWidget* pParent = nullptr);
 
     CScriptDoc* GetDocument() const;

@@ -47,7 +47,7 @@ struct DialogAnswer {
                 return;
             bOpened = true;
             strTitle = dlg->windowTitle();
-            auto* edit = dlg->findChild<QLineEdit*>("expression");
+            auto* edit = dlg->findChild<QLineEdit*>();
             strInitial = edit ? edit->text() : QString();
             nCursor = edit ? edit->cursorPosition() : -1;
             if (strAnswer.isEmpty()) {

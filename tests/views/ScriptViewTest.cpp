@@ -15,7 +15,6 @@
 #include <QDialog>
 #include <QHelpEvent>
 #include <QMenu>
-#include <QSpinBox>
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -424,26 +423,34 @@ TEST_F(ScriptViewTest, DebuggerLineMovesTheViewOnceAndIsMarked)
 TEST_F(ScriptViewTest, GoToLine)
 {
     Show(100);
-    QTimer::singleShot(50, [] {
-        QWidget* dlg = QApplication::activeModalWidget();
-        ASSERT_NE(dlg, nullptr);
-        auto* box = dlg->findChild<QSpinBox*>("line");
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->value(), 1);
-        EXPECT_EQ(box->maximum(), 100);
-        box->setValue(50);
-        static_cast<QDialog*>(dlg)->accept();
-    });
-    ASSERT_TRUE(view->OnCmdMsg(ID_EDIT_GOTO_LINE, nullptr));
-    EXPECT_EQ(Pane().m_nCurLine, 49);
-    EXPECT_EQ(Pane().GetTopLine(), 30);
     CCmdUI ui;
     ui.m_nID = ID_EDIT_GOTO_LINE;
     view->OnCmdMsg(ID_EDIT_GOTO_LINE, &ui);
+    EXPECT_FALSE(ui.m_bEnabled) << "no dialog supplied";
+    std::vector<std::pair<int, int>> asked;   // (line, count)
+    CScriptView::SetGotoLineDialog([&](QWidget* pParent, int& nLine, int nCount) {
+        EXPECT_EQ(pParent, view);
+        asked.push_back({nLine, nCount});
+        nLine = 49;
+        return true;
+    });
+    Pane().m_nCurLine = 3;
+    ASSERT_TRUE(view->OnCmdMsg(ID_EDIT_GOTO_LINE, nullptr));
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{3, 100}}));
+    EXPECT_EQ(Pane().m_nCurLine, 49);
+    EXPECT_EQ(Pane().GetTopLine(), 30) << "scrolled just into view";
+    view->OnCmdMsg(ID_EDIT_GOTO_LINE, &ui);
     EXPECT_TRUE(ui.m_bEnabled);
+    CScriptView::SetGotoLineDialog([](QWidget*, int& nLine, int) {
+        nLine = 7;
+        return false;
+    });
+    view->OnCmdMsg(ID_EDIT_GOTO_LINE, nullptr);
+    EXPECT_EQ(Pane().m_nCurLine, 49) << "cancelled";
     doc.SetLines({});
     view->OnCmdMsg(ID_EDIT_GOTO_LINE, &ui);
     EXPECT_FALSE(ui.m_bEnabled) << "no lines, no go to line";
+    CScriptView::SetGotoLineDialog(nullptr);
 }
 
 TEST_F(ScriptViewTest, Bookmarks)
