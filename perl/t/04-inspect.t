@@ -61,6 +61,18 @@ subtest 'watches: four fields in, four fields out' => sub {
     $gui->wait_eof;
 };
 
+subtest 'every stop evaluates the watches for the window' => sub {
+    my $gui = FakeGui->start(script => $script, keep_watches => 1);
+    $gui->next_stop;
+    $gui->set_watches(join "\x1e", '', '$n', '', '');
+    $gui->command('c 11');
+    is_deeply $gui->next_stop, [$clear, FakeGui::at_line(11), { op => 'get', member => 'Watches' },
+        FakeGui::put_msg('Watches', join("\x1e", '', '21', '', '')), $poll],
+        'line, then the exchange, then the poll';
+    $gui->command('q');
+    $gui->wait_eof;
+};
+
 subtest 'evaluation' => sub {
     my $gui = at_line_11();
     my @cases = (

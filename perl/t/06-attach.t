@@ -157,7 +157,7 @@ subtest 'the window is started: from PERLSCOPE_SERVER, the registration, PATH' =
         my ($parent) = $seen =~ s/^parent=(\d+)\n//m ? ($1) : ();
         is $seen, join('', map { "$_\n" } 'args=--automation --channel-fd 3', 'stdin=/dev/null',
             'fd 3 socket=1', 'create ', 'call SetBaseDirectory',
-            'put ScriptName', 'put CurrentLine', 'get Command', 'put Command',
+            'put ScriptName', 'put CurrentLine', 'get Watches', 'put Watches', 'get Command', 'put Command',
             'put CurrentLine', 'get Command', 'put Command', 'release '),
             "$name: started as --automation --channel-fd 3; a whole session";
         isnt $session, $own_session, "$name: the window has a session of its own";

@@ -167,6 +167,7 @@ sub serve_stop {
     }
     $chan->put(M_CURRENT_LINE, 0 + $stop_line);
     $started = 1;
+    &update_watches;    # the window's expression lists show the values at every stop
     &command_loop;
 }
 

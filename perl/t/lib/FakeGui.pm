@@ -65,7 +65,7 @@ sub start {
     my $self = bless {
         dir => $dir, pid => $pid, stdin => $in_w, listen => $listen, sock => undef, buf => '', log => [],
         mark => 0, pending => '', parked => undef, eof => 0, props => {}, calls => [],
-        watches => '', temp_files => [], status => undef,
+        watches => '', temp_files => [], status => undef, keep_watches => $o{keep_watches},
     }, $class;
     $self->{sock} = $self->_accept;
     return $self;
@@ -87,11 +87,26 @@ sub _accept {
 sub log { @{ $_[0]{log} } }
 
 # Requests since the last call of next_stop, wait_for or command.
+# The requests since the last call. The watch exchange that follows every stop's CurrentLine
+# (get Watches, put Watches) is left out unless the session was started with keep_watches, so
+# that the other tests compare only what their commands cause.
 sub since_mark {
     my ($self) = @_;
     my @r = @{ $self->{log} }[ $self->{mark} .. $#{ $self->{log} } ];
     $self->{mark} = @{ $self->{log} };
-    return \@r;
+    return \@r if $self->{keep_watches};
+    my @kept;
+    for (my $i = 0; $i < @r; $i++) {
+        if (($r[$i]{member} // '') eq 'CurrentLine' && $r[$i]{op} eq 'put' && $i + 2 < @r + 0
+            && ($r[$i + 1]{member} // '') eq 'Watches' && $r[$i + 1]{op} eq 'get'
+            && ($r[$i + 2]{member} // '') eq 'Watches' && $r[$i + 2]{op} eq 'put') {
+            push @kept, $r[$i];
+            $i += 2;
+            next;
+        }
+        push @kept, $r[$i];
+    }
+    return \@kept;
 }
 
 # Serves requests until the debugger parks a long poll of Command (or the channel ends);
