@@ -343,4 +343,6 @@ void CMainFrame::closeEvent(QCloseEvent* e)
     }
     SaveState();
     e->accept();
+    if (m_fnClosed)
+        m_fnClosed();
 }

@@ -58,6 +58,8 @@ public:
 
     // Closing asks the document first (it may queue the quit and refuse); null: close freely.
     std::function<bool()> m_fnCanClose;
+    // Called once the frame has accepted a close (after saving its state).
+    std::function<void()> m_fnClosed;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

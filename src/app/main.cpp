@@ -2,6 +2,7 @@
 // run without a display; the debugger's modes start the application.
 #include "app/CommandLine.h"
 #include "app/Registration.h"
+#include "app/ScriptApp.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include <QApplication>
@@ -72,6 +73,13 @@ int main(int argc, char** argv)
     case CCommandLine::Mode::Listen:
         break;
     }
-    std::fprintf(stderr, "perlscope: this build cannot serve a debug run yet\n");
-    return 2;
+    QApplication app(argc, argv);
+    CScriptApp scriptApp;
+    if (!scriptApp.InitInstance(cl)) {
+        scriptApp.ExitInstance();
+        return 1;
+    }
+    const int rc = QApplication::exec();
+    scriptApp.ExitInstance();
+    return rc;
 }

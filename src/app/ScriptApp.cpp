@@ -1,0 +1,185 @@
+// Start-up, the document's creation on the debugger's request, release and the end.
+#include "app/ScriptApp.h"
+#include "app/MainFrame.h"
+#include "app/Registration.h"
+#include "app/ScreenshotView.h"
+#include "app/Splash.h"
+#include "doc/ChannelServer.h"
+#include "doc/FrameDocumentSite.h"
+#include "doc/GotoLineDlg.h"
+#include "doc/ScriptDocCommands.h"
+#include "doc/ScriptDoc.h"
+#include "platform/Help.h"
+#include "platform/MessageBox.h"
+#include "platform/MessagePump.h"
+#include "res/Resource.h"
+#include "settings/OptionsSheet.h"
+#include "settings/Settings.h"
+#include "tools/ToolsDlg.h"
+#include "tools/ToolsMenu.h"
+#include "ui/AboutDlg.h"
+#include "views/ScriptView.h"
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+
+CScriptApp::CScriptApp() : m_pSite(std::make_unique<CFrameDocumentSite>())
+{
+    OnCommand(ID_APP_ABOUT, [] {
+        CAboutDlg dlg;
+        dlg.exec();
+    });
+    OnCommand(ID_APP_OPTIONS, [this] { OnOptions(); });
+    OnCommand(ID_TOOLS_CUSTOMIZE, [this] {
+        CSettings* s = GetAppSettings();
+        if (s && s->GetToolList() && s->GetToolMacros()) {
+            CToolsDlg dlg(s->GetToolList(), s->GetToolMacros(), m_pFrame);
+            dlg.DoModal();
+        }
+    });
+    OnCommandRange(ID_TOOL_FIRST, ID_TOOL_LAST, [this](UINT nID) { OnTool(nID); });
+    OnUpdateCommandRange(ID_TOOL_FIRST, ID_TOOL_LAST, [](CCmdUI* pUI) {
+        CSettings* s = GetAppSettings();
+        if (s && s->GetToolList())
+            UpdateMenu(*s->GetToolList(), pUI, 0);
+        else
+            pUI->Enable(false);
+    });
+    OnCommand(ID_HELP_INDEX, [] { AfxWinHelp(0, HELP_FINDER); });
+    OnCommand(ID_APP_EXIT, [this] {
+        if (m_pFrame)
+            m_pFrame->close();
+    });
+}
+
+CScriptApp::~CScriptApp()
+{
+    if (m_pFrame)
+        delete m_pFrame.data();
+    m_pServer.reset();
+    m_pScreenshot.reset();
+    m_pDoc.reset();
+    SetAppSettings(nullptr);
+}
+
+bool CScriptApp::InitInstance(const CCommandLine& cl)
+{
+    InstallQuitWatcher();
+    QApplication::setQuitOnLastWindowClosed(false);   // the end of the channel ends the program
+
+    CScriptView::SetGotoLineDialog(&RunGotoLineDlg);
+    m_pSettings = std::make_unique<CSettings>();
+    m_pSettings->Load();
+    SetAppSettings(m_pSettings.get());
+
+    m_bAutomated = cl.mode == CCommandLine::Mode::Automation || cl.mode == CCommandLine::Mode::Listen;
+    if (m_bAutomated && m_pSettings->GetStartupWindow())
+        ShowSplash();
+
+    QString error;
+    if (!WriteRegistration(QCoreApplication::applicationFilePath(), &error))
+        std::fprintf(stderr, "perlscope: %s\n", qPrintable(error));
+    if (!m_bAutomated)
+        return false;
+
+    m_pServer = std::make_unique<CChannelServer>([this] { return CreateDocument(); });
+    QObject::connect(m_pServer.get(), &CChannelServer::Released, m_pServer.get(),
+                     [this] { OnReleased(); }, Qt::QueuedConnection);
+    const bool ok = cl.mode == CCommandLine::Mode::Automation ? m_pServer->Adopt(cl.nChannelFd, &error)
+                                                              : m_pServer->Listen(cl.strListenPath, &error);
+    if (!ok) {
+        std::fprintf(stderr, "perlscope: %s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+CAutomationTarget* CScriptApp::CreateDocument()
+{
+    if (m_pDoc)
+        return nullptr;   // one document per process
+    m_pDoc = std::make_unique<CScriptDoc>();
+    m_pDoc->SetSite(m_pSite.get());
+    RegisterScriptDocCommands(*m_pDoc);
+    auto* frame = new CMainFrame(this);
+    m_pFrame = frame;
+    auto* view = new CScriptView(frame);
+    m_pDoc->AddView(view);
+    frame->SetScriptView(view, view);
+    m_pDoc->SetFollowUpTarget(frame);
+    CScriptDoc* doc = m_pDoc.get();
+    frame->m_fnCanClose = [doc] { return doc->SaveModified(); };
+    // The user closed the window: the program ends, and with it the debugger's channel.
+    frame->m_fnClosed = [] { QCoreApplication::quit(); };
+    const QString shot = CScreenshotView::RequestedFile();
+    if (!shot.isEmpty()) {
+        m_pScreenshot = std::make_unique<CScreenshotView>(frame, shot);
+        m_pDoc->AddView(m_pScreenshot.get());
+    }
+    frame->RestoreState();
+    frame->show();
+    frame->UpdateToolsMenu();   // the tools' shortcuts live on their menu items
+    frame->UpdateAllCommands();
+    doc->RefreshChannelState();
+    return doc;
+}
+
+void CScriptApp::OnReleased()
+{
+    // Destroying anything here could pull the document from under a wait that is still on the
+    // stack; quitting ends every wait and modal loop, and the window goes with the application.
+    if (m_pFrame) {
+        m_pFrame->SaveState();
+        m_pFrame->hide();
+    }
+    QCoreApplication::quit();
+}
+
+void CScriptApp::OnOptions()
+{
+    if (!m_pFrame)
+        return;
+    COptionsDocLink link;
+    CScriptDoc* doc = m_pDoc.get();
+    link.fnIsReady = [doc] { return doc && doc->CanQueue(); };
+    link.fnRequestListUpdate = [doc] {
+        if (doc)
+            doc->UpdateWatches();
+    };
+    RunOptionsSheet(m_pFrame, link);
+}
+
+void CScriptApp::OnTool(UINT nID)
+{
+    CSettings* s = GetAppSettings();
+    if (!s || !s->GetToolList())
+        return;
+    ToolScriptFacts facts;
+    if (m_pDoc) {
+        facts.strPath = m_pDoc->GetFilePath().GetString();
+        facts.strBaseDirectory = m_pDoc->GetBaseDirectory().GetString();
+    }
+    if (CScriptView* view = m_pFrame ? m_pFrame->GetScriptView() : nullptr) {
+        const int line = view->GetCurrentLine();
+        if (line >= 0 && line < view->GetLineCount()) {
+            facts.nLine = line + 1;
+            view->GetLineText(line, facts.strLineText);
+        }
+    }
+    OnToolCommand(*s->GetToolList(), nID, facts);
+}
+
+int CScriptApp::ExitInstance()
+{
+    if (m_pFrame)
+        m_pFrame->SaveState();
+    if (m_pSettings) {
+        m_pSettings->Save();
+    }
+    return 0;
+}
+
+void CScriptApp::ShowSplash()
+{
+    (new CSplashWnd)->ShowFor(2500);
+}

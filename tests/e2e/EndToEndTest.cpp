@@ -1,0 +1,206 @@
+// The real debugger module against the real document: stepping, breakpoints with conditions,
+// run to line, advance, watches, tips, the console, source delivery, break, quit, and either
+// side going away. Every wait is generous and ends the test rather than hanging.
+#include "Session.h"
+#include "app/MainFrame.h"
+#include "app/ScriptApp.h"
+#include "doc/ScriptDoc.h"
+#include "res/Resource.h"
+#include "settings/Settings.h"
+#include "views/ExprBar.h"
+#include "views/ExprListView.h"
+#include <QFile>
+#include <QTimer>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+const char* kNested =
+    "use strict;\n"                 // 1
+    "sub leaf {\n"                  // 2
+    "    my $v = shift;\n"          // 3
+    "    return $v + 1;\n"          // 4
+    "}\n"                           // 5
+    "sub mid {\n"                   // 6
+    "    my $a = leaf($_[0]);\n"    // 7
+    "    my $b = leaf($a);\n"       // 8
+    "    return $a + $b;\n"         // 9
+    "}\n"                           // 10
+    "my $x = mid(1);\n"             // 11
+    "print \"x=$x\\n\";\n";         // 12
+
+const char* kTwoCalls =
+    "sub f {\n"                     // 1
+    "    my $n = shift;\n"          // 2
+    "    my $m = $n * 2;\n"         // 3
+    "    return $m;\n"              // 4
+    "}\n"                           // 5
+    "my $r = f(3);\n"               // 6
+    "my $s = f(4);\n"               // 7
+    "print \"$r $s\\n\";\n";        // 8
+
+std::string Evaluate(Session& s, const std::string& expr)
+{
+    if (!s.Doc()->SendAndWait("e " + expr))
+        return "<send failed>";
+    std::string reply = s.Doc()->WaitReply();
+    if (!reply.empty())
+        reply.pop_back();
+    return reply;
+}
+}
+
+TEST(EndToEnd, SteppingIntoOverAndOutOfNestedSubs)
+{
+    Session s;
+    ASSERT_TRUE(s.Start(kNested));
+    ASSERT_TRUE(s.WaitForStop(11)) << s.PerlStderr().toStdString();
+    EXPECT_GT(s.Doc()->GetLineCount(), 10);
+    struct { unsigned cmd; int line; } steps[] = {
+        {ID_DEBUG_EXEC_2, 7}, {ID_DEBUG_EXEC_2, 3}, {ID_DEBUG_EXEC_3, 4}, {ID_DEBUG_EXEC_3, 8},
+        {ID_DEBUG_EXEC_3, 9}, {ID_DEBUG_EXEC_4, 12},
+    };
+    for (const auto& step : steps) {
+        s.Command(step.cmd);
+        ASSERT_TRUE(s.WaitForStop(step.line)) << "expected line " << step.line << ", at "
+                                              << s.Doc()->GetCurrentLine();
+    }
+    s.Command(ID_DEBUG_EXEC_1);
+    ASSERT_TRUE(s.WaitForStop(-1));   // the end of the program, still serving
+    EXPECT_EQ(Evaluate(s, "1 + 1"), "2");
+    s.Command(ID_DEBUG_QUIT);
+    ASSERT_TRUE(s.WaitFor([&] { return s.Perl().state() == QProcess::NotRunning; }));
+    EXPECT_EQ(s.Perl().exitCode(), 0);
+    EXPECT_EQ(s.Perl().readAllStandardOutput(), "x=5\n");
+}
+
+TEST(EndToEnd, ConditionalBreakpointStopsOnlyWhenItsConditionHolds)
+{
+    Session s;
+    ASSERT_TRUE(s.Start("my $sum = 0;\nfor my $i (1..6) {\n    $sum += $i;\n}\nprint \"$sum\\n\";\n"));
+    ASSERT_TRUE(s.WaitForStop(1));
+    ASSERT_TRUE(s.Doc()->QueueCommand("b 3 $i == 4"));
+    ASSERT_TRUE(s.WaitFor([] { return GetAppSettings()->FindBreakpoint(2) >= 0; }));
+    EXPECT_EQ(GetAppSettings()->GetBreakpointCondition(GetAppSettings()->FindBreakpoint(2)), "$i == 4");
+    ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->CanQueue(); }));
+    s.Command(ID_DEBUG_EXEC_1);
+    ASSERT_TRUE(s.WaitForStop(3));
+    EXPECT_EQ(Evaluate(s, "$i"), "4");
+    EXPECT_EQ(Evaluate(s, "$sum"), "6");
+    s.Command(ID_DEBUG_EXEC_1);
+    ASSERT_TRUE(s.WaitForStop(-1));   // no further stop: 5 and 6 do not hold
+    EXPECT_EQ(Evaluate(s, "$main::sum // 'lexical'"), "lexical");
+}
+
+TEST(EndToEnd, RunToLineAndAdvance)
+{
+    Session s;
+    ASSERT_TRUE(s.Start(kTwoCalls));
+    ASSERT_TRUE(s.WaitForStop(6));
+    ASSERT_TRUE(s.Doc()->QueueCommand("c 3"));
+    ASSERT_TRUE(s.WaitForStop(3));
+    EXPECT_EQ(Evaluate(s, "$n"), "3");
+    ASSERT_TRUE(s.Doc()->QueueCommand("u 8"));   // the sub returns before line 8 is reached
+    ASSERT_TRUE(s.WaitForStop(7));
+    ASSERT_TRUE(s.Doc()->QueueCommand("c 8"));
+    ASSERT_TRUE(s.WaitForStop(8));
+    EXPECT_EQ(Evaluate(s, "\"$r $s\""), "6 8");
+}
+
+TEST(EndToEnd, WatchesAndTipsShowTheSubsLexicals)
+{
+    Session s;
+    ASSERT_TRUE(s.Start(kTwoCalls));
+    ASSERT_TRUE(s.WaitForStop(6));
+    s.Command(ID_DEBUG_EXEC_2);
+    ASSERT_TRUE(s.WaitForStop(2));
+    s.Command(ID_DEBUG_EXEC_3);
+    s.Command(ID_DEBUG_EXEC_3);   // refused: the first step is still pending
+    ASSERT_TRUE(s.WaitForStop(3));
+    CExprListView& watch = s.Frame()->GetBar(ID_VIEW_WATCH_BAR)->GetList();
+    watch.AddExpression("$n");   // each addition asks the debugger for the values again
+    ASSERT_TRUE(s.WaitFor([&] { return watch.GetValues().size() == 1 && watch.GetValues()[0] == "3" && s.Doc()->CanQueue(); }));
+    watch.AddExpression("[map { $_ * $n } 1..3]");
+    ASSERT_TRUE(s.WaitFor([&] { return watch.GetValues().size() == 2 && !watch.GetValues()[1].empty(); }));
+    EXPECT_EQ(watch.GetValues()[1], "[3, 6, 9]");
+    ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->CanQueue(); }));
+    s.Command(ID_DEBUG_EXEC_3);   // the next stop brings the values there
+    ASSERT_TRUE(s.WaitForStop(4));
+    ASSERT_TRUE(s.WaitFor([&] { return watch.GetValues().size() == 2 && watch.GetValues()[1] == "[3, 6, 9]"; }));
+
+    s.Doc()->EvaluateTip("$n");
+    std::string tip;
+    ASSERT_TRUE(s.Doc()->LookupTip("$n", tip));
+    EXPECT_EQ(tip, "$n = 3");
+}
+
+TEST(EndToEnd, ConsoleOutputGoesToTheFileItNames)
+{
+    Session s;
+    ASSERT_TRUE(s.Start(kTwoCalls));
+    ASSERT_TRUE(s.WaitForStop(6));
+    ASSERT_TRUE(s.Doc()->SendAndWait("x print qq(hello\\n); warn qq(careful\\n);"));
+    std::string file = s.Doc()->WaitReply();
+    ASSERT_FALSE(file.empty());
+    file.pop_back();
+    QFile f(QString::fromStdString(file));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+    EXPECT_EQ(f.readAll(), "hello\ncareful\n");
+    f.remove();
+}
+
+TEST(EndToEnd, SourceOfMinusEArrivesThroughTheChannel)
+{
+    Session s;
+    ASSERT_TRUE(s.Start("", {"-e", "my $x = 1;\nmy $y = 2;\nprint $x + $y;\n"}));
+    ASSERT_TRUE(s.WaitForStop(1));
+    ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->GetLineCount() >= 3 && !s.Doc()->GetLine(2).empty(); }));
+    std::string all;
+    for (int i = 0; i < s.Doc()->GetLineCount(); ++i)
+        all += "[" + std::string(s.Doc()->GetLine(i)) + "]";
+    EXPECT_EQ(std::string(s.Doc()->GetLine(1)), "my $y = 2;") << all;
+    EXPECT_EQ(s.Doc()->GetScriptName(), "-e");
+}
+
+TEST(EndToEnd, BreakStopsAnEndlessLoop)
+{
+    Session s;
+    ASSERT_TRUE(s.Start("my $n = 0;\nwhile (1) {\n    $n++;\n}\n"));
+    ASSERT_TRUE(s.WaitForStop(1));
+    s.Command(ID_DEBUG_EXEC_1);
+    ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->CanQueue() && s.Doc()->GetCommand().empty(); }));
+    bool sent = false;
+    QTimer::singleShot(300, [&] {
+        s.Command(ID_DEBUG_32818);
+        sent = true;
+    });
+    ASSERT_TRUE(s.WaitFor([&] {
+        const int line = s.Doc()->GetCurrentLine();
+        return sent && (line == 2 || line == 3) && s.Doc()->CanQueue();
+    }));
+    EXPECT_GT(std::stoi(Evaluate(s, "$n")), 0);
+}
+
+TEST(EndToEnd, DebuggerKilledInTheMiddleOfAWaitClosesTheDocument)
+{
+    Session s;
+    ASSERT_TRUE(s.Start(kTwoCalls));
+    ASSERT_TRUE(s.WaitForStop(6));
+    const qint64 pid = s.Perl().processId();
+    ::kill(pid_t(pid), SIGSTOP);   // it takes no more commands ...
+    QTimer::singleShot(300, [pid] { ::kill(pid_t(pid), SIGKILL); });   // ... and then dies
+    EXPECT_FALSE(s.Doc()->SendAndWait("e 1"));
+    ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->IsReleased() && !s.Frame()->isVisible(); }));
+}
+
+TEST(EndToEnd, WindowGoneTheScriptRunsToItsEndWithOneWarning)
+{
+    Session s;
+    ASSERT_TRUE(s.Start(kNested));
+    ASSERT_TRUE(s.WaitForStop(11));
+    s.CloseApp();
+    ASSERT_TRUE(s.Perl().waitForFinished(15000));
+    EXPECT_EQ(s.Perl().exitCode(), 0);
+    EXPECT_EQ(s.Perl().readAllStandardOutput(), "x=5\n");
+    EXPECT_EQ(s.PerlStderr().count(u'\n'), 1) << s.PerlStderr().toStdString();
+}

@@ -1,0 +1,97 @@
+// The in-process session: a private profile and data directory, the application in listen mode,
+// and perl started with PERLSCOPE_CONNECT pointing at it.
+#include "Session.h"
+#include "app/CommandLine.h"
+#include "app/MainFrame.h"
+#include "app/ScriptApp.h"
+#include "doc/ScriptDoc.h"
+#include "platform/MessageBox.h"
+#include "platform/MessagePump.h"
+#include "platform/Profile.h"
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+Session::Session() : m_pApp(std::make_unique<CScriptApp>())
+{
+    Profile::SetFile(m_dir.filePath("profile.ini").toStdString());
+    qputenv("XDG_DATA_HOME", m_dir.filePath("data").toLocal8Bit());
+    // Message boxes would wait for a user: answer them as the default button would.
+    SetMessageBoxHook([](const QString&, UINT, UINT) { return IDOK; });
+    SetBeepHook([](UINT) {});
+}
+
+Session::~Session()
+{
+    if (m_perl.state() != QProcess::NotRunning) {
+        m_perl.kill();
+        m_perl.waitForFinished(5000);
+    }
+    m_pApp.reset();
+    SetMessageBoxHook(nullptr);
+    SetBeepHook(nullptr);
+    Profile::SetFile("");
+}
+
+bool Session::Start(const std::string& script, const QStringList& perlArgs)
+{
+    const QString file = m_dir.filePath("t.pl");
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(script.data(), qint64(script.size()));
+    f.close();
+
+    CCommandLine cl;
+    cl.mode = CCommandLine::Mode::Listen;
+    cl.strListenPath = m_dir.filePath("s");
+    if (!m_pApp->InitInstance(cl))
+        return false;
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PERLSCOPE_CONNECT", cl.strListenPath);
+    env.remove("PERLSCOPE_SERVER");
+    m_perl.setProcessEnvironment(env);
+    m_perl.setWorkingDirectory(m_dir.path());
+    QStringList args{"-I" + QString::fromStdString(SourceDir()) + "/perl/lib", "-d:Perlscope"};
+    args << perlArgs;
+    if (perlArgs.isEmpty())
+        args << "t.pl";
+    QObject::connect(&m_perl, &QProcess::readyReadStandardError, [this] { m_stderr += m_perl.readAllStandardError(); });
+    m_perl.start("perl", args);
+    return m_perl.waitForStarted(10000);
+}
+
+bool Session::WaitFor(const std::function<bool()>& cond, int nMs)
+{
+    QElapsedTimer t;
+    t.start();
+    QTimer wake;   // the pump sleeps until an event: make sure one comes
+    wake.start(20);
+    while (!cond()) {
+        if (t.elapsed() > nMs)
+            return false;
+        PumpMessages(true);
+    }
+    return true;
+}
+
+bool Session::WaitForStop(int nLine, int nMs)
+{
+    return WaitFor([&] { return Doc() && Doc()->GetCurrentLine() == nLine && Doc()->CanQueue(); }, nMs);
+}
+
+void Session::Command(unsigned nID)
+{
+    if (Frame())
+        Frame()->ExecuteCommand(nID);
+}
+
+CScriptDoc* Session::Doc() const { return m_pApp ? m_pApp->GetDocument() : nullptr; }
+CMainFrame* Session::Frame() const { return m_pApp ? m_pApp->GetFrame() : nullptr; }
+
+QString Session::PerlStderr()
+{
+    m_stderr += m_perl.readAllStandardError();
+    return QString::fromUtf8(m_stderr);
+}
