@@ -89,6 +89,10 @@ void CConsoleDlg::OnRun()
 
 void CConsoleDlg::ShowOutputFile(const std::string& strPath)
 {
+    // Only a file the document made for this output is read and deleted; a reply naming any
+    // other path is ignored.
+    if (!m_pDoc || !m_pDoc->TakeTempFile(strPath))
+        return;
     const QString path = QFile::decodeName(QByteArray(strPath.data(), qsizetype(strPath.size())));
     QFile file(path);
     if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {

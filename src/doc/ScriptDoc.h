@@ -117,6 +117,9 @@ public:
     // Queues the evaluation of the expression lists; the values come back through Watches.
     void UpdateWatches();
     bool IsWaiting() const { return m_nWaits > 0; }
+    // True once for a file this document made with NewTempFile (which it then forgets): only
+    // such a file may be read and deleted as console output, whatever path a reply names.
+    bool TakeTempFile(const std::string& strPath);
     bool IsReleased() const { return m_bReleased; }
 
     // Closing by the user: true allows it. During a debug run a free channel gets the quit
@@ -172,6 +175,7 @@ private:
     CDebugDialog* m_pActiveDialog = nullptr;   // not owned
     std::vector<CPath> m_restoredFiles;        // files whose breakpoints were replayed
     std::string m_strTipExpr, m_strTipText;    // the hover cache
+    std::vector<std::string> m_tempFiles;   // made by NewTempFile and not yet taken
     int m_nWaits = 0;                  // SendAndWait and WaitReply calls running (nested)
     bool m_bReleased = false;          // the channel has ended
     std::vector<std::string> m_exchange = std::vector<std::string>(4);   // watch exchange record

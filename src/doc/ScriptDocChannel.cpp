@@ -118,7 +118,19 @@ void CScriptDoc::ShowCallStack(const std::string& strTexts, const std::string& s
 
 std::string CScriptDoc::NewTempFile()
 {
-    return CPath::MakeTempFile(kTempFilePrefix).GetString();
+    std::string strPath = CPath::MakeTempFile(kTempFilePrefix).GetString();
+    if (!strPath.empty())
+        m_tempFiles.push_back(strPath);
+    return strPath;
+}
+
+bool CScriptDoc::TakeTempFile(const std::string& strPath)
+{
+    auto it = std::find(m_tempFiles.begin(), m_tempFiles.end(), strPath);
+    if (it == m_tempFiles.end())
+        return false;
+    m_tempFiles.erase(it);
+    return true;
 }
 
 void CScriptDoc::OnChannelReleased()

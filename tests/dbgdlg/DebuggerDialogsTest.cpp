@@ -68,6 +68,30 @@ TEST_F(DbgDlgTest, ConsoleFileThatVanishedLeavesTheOutputAsItWas)
     EXPECT_TRUE(bOpen);
 }
 
+TEST_F(DbgDlgTest, ConsoleNeverReadsOrDeletesAFileTheDocumentDidNotMake)
+{
+    FakeDebugger debugger(m_doc);
+    QFile precious(m_dir.filePath("precious.txt"));
+    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+    precious.write("keep me\n");
+    precious.close();
+    debugger.onCommand = [&](const std::string&) {
+        m_doc.SetReply(precious.fileName().toStdString() + "\n");
+        return true;
+    };
+    CConsoleDlg dlg(&m_doc);
+    QString output;
+    QTimer::singleShot(0, &dlg, [&] {
+        Type(dlg.GetCommandBox(), "1");
+        Click(&dlg, CConsoleDlg::IDC_RUN);
+        output = dlg.GetOutput()->toPlainText();
+        Click(&dlg, IDCANCEL);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(output, "");
+    EXPECT_TRUE(precious.exists());
+}
+
 TEST_F(DbgDlgTest, ConsoleEndsWithMinusOneOnALostExchange)
 {
     FakeDebugger debugger(m_doc);
