@@ -50,8 +50,7 @@ subtest 'watches: four fields in, four fields out' => sub {
         FakeGui::put_msg('Watches', join("\x1e",
             '42',
             join("\t", '21', '{"add" => 1}', '[21, "add", 1]', "caf\xc3\xa9 \xe2\x98\xba\\ttab"),
-            join("\t", 'Global symbol "$nosuch" requires explicit package name'
-                . ' (did you forget to declare "my $nosuch"?)', '[1, "two", undef]', 'oops'),
+            join("\t", 'not in scope', '[1, "two", undef]', 'oops'),
             '')),
         $poll], 'evaluated in the sub\'s scope under its pragmas; errors shown as text';
     $gui->set_watches("\x1e\x1e\x1e");

@@ -454,6 +454,8 @@ sub error_text {
     return Devel::Perlscope::Format::error_text($err) if ref $err;
     $err =~ s/ at \(eval [0-9]+\)(?:\[[^\]\n]*\])? line [0-9]+\.//g;
     $err =~ s/\n+\z//;
+    # A lexical that is not declared at this point (not yet, or not in this sub) under strict.
+    return 'not in scope' if $err =~ /\AGlobal symbol "[^"]+" requires explicit package name/;
     return $err;
 }
 
