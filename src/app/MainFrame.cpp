@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -326,8 +327,12 @@ bool CMainFrame::RestoreState()
     CSettings* s = GetAppSettings();
     QRect normal;
     bool bMaximized = false;
-    if (!s || !s->RestoreMainWindow(normal, bMaximized))
+    if (!s || !s->RestoreMainWindow(normal, bMaximized)) {
+        // Nothing stored yet: a size that shows a page of the script above the three lists.
+        const QRect avail = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+        resize(std::min(1100, avail.width() * 9 / 10), std::min(760, avail.height() * 9 / 10));
         return false;
+    }
     if (normal.isValid())
         setGeometry(normal);
     if (bMaximized)

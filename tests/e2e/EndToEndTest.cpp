@@ -61,7 +61,7 @@ TEST(EndToEnd, SteppingIntoOverAndOutOfNestedSubs)
         {ID_DEBUG_EXEC_3, 9}, {ID_DEBUG_EXEC_4, 12},
     };
     for (const auto& step : steps) {
-        s.Command(step.cmd);
+        ASSERT_TRUE(s.Command(step.cmd)) << "disabled before line " << step.line;
         ASSERT_TRUE(s.WaitForStop(step.line)) << "expected line " << step.line << ", at "
                                               << s.Doc()->GetCurrentLine();
     }

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/MessagePump.h"
 #include "platform/Profile.h"
+#include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -81,10 +82,17 @@ bool Session::WaitForStop(int nLine, int nMs)
     return WaitFor([&] { return Doc() && Doc()->GetCurrentLine() == nLine && Doc()->CanQueue(); }, nMs);
 }
 
-void Session::Command(unsigned nID)
+bool Session::Command(unsigned nID)
 {
-    if (Frame())
-        Frame()->ExecuteCommand(nID);
+    // As the user: through the frame's action, which works only while it is enabled.
+    if (!Frame())
+        return false;
+    Frame()->UpdateAllCommands();
+    QAction* action = Frame()->GetAction(nID);
+    if (!action || !action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
 }
 
 CScriptDoc* Session::Doc() const { return m_pApp ? m_pApp->GetDocument() : nullptr; }

@@ -25,8 +25,9 @@ public:
     bool WaitFor(const std::function<bool()>& cond, int nMs = 15000);
     // Waits for a stop at line (1-based) with the channel free again.
     bool WaitForStop(int nLine, int nMs = 15000);
-    // Runs a frame command (ID_DEBUG_...) as the user would.
-    void Command(unsigned nID);
+    // Runs a frame command (ID_DEBUG_...) as the user would, through its action; false when
+    // the action is disabled.
+    bool Command(unsigned nID);
 
     // The window and its channel go away at once, as when the program is killed.
     void CloseApp() { m_pApp.reset(); }
