@@ -4,8 +4,6 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
-namespace ui {
-
 CPaintBox::CPaintBox(QWidget* pParent) : QWidget(pParent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -32,5 +30,3 @@ void CPaintBox::paintEvent(QPaintEvent*)
     }
     DrawContent(p, rc);
 }
-
-}   // namespace ui

@@ -4,10 +4,6 @@
 #include "platform/Types.h"
 #include <QWidget>
 
-// In namespace ui so that it cannot meet the views layer's panel control of the same name at
-// link time while both exist; the using-declaration below keeps the plain name.
-namespace ui {
-
 class CPaintBox : public QWidget {
 public:
     explicit CPaintBox(QWidget* pParent = nullptr);
@@ -26,7 +22,3 @@ protected:
 private:
     unsigned m_nStyle = 0;
 };
-
-}   // namespace ui
-
-using ui::CPaintBox;

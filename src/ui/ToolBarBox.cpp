@@ -1,16 +1,18 @@
-// CToolBarBox: painting the strip and placing the tool bar's buttons at its right end.
+// CToolBarBox: painting the strip, placing the tool bar's buttons at its right end, and passing
+// mouse input on the strip to the widgets under it.
 #include "ui/ToolBarBox.h"
 #include "platform/SysColor.h"
 #include "ui/CmdToolBar.h"
-#include <QEvent>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
-
-namespace ui {
 
 CToolBarBox::CToolBarBox(QWidget* pParent) : QWidget(pParent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Moves without a button pass through too, for the widgets under the strip that track them.
+    setMouseTracking(true);
 }
 
 void CToolBarBox::Initialise()
@@ -62,6 +64,18 @@ void CToolBarBox::LayoutToolBar()
 bool CToolBarBox::event(QEvent* e)
 {
     switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        if (PassMouseThrough(static_cast<QMouseEvent*>(e)))
+            return true;
+        break;
+    default:
+        break;
+    }
+    const bool bResult = QWidget::event(e);
+    switch (e->type()) {
     case QEvent::Polish:
         if (!m_bInitialised)
             Initialise();
@@ -72,7 +86,53 @@ bool CToolBarBox::event(QEvent* e)
     default:
         break;
     }
-    return QWidget::event(e);
+    return bResult;
+}
+
+bool CToolBarBox::PassMouseThrough(QMouseEvent* e)
+{
+    QWidget* target = m_pMouseTarget;
+    if (!target) {
+        if (childAt(e->position().toPoint()))
+            return false;
+        target = WidgetUnder(e->position().toPoint());
+        if (!target)
+            return false;
+        // The widget that takes a press takes the moves and the release that follow it, as
+        // the strip does (it holds Qt's implicit grab).
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+            m_pMouseTarget = target;
+    }
+    if (e->buttons() == Qt::NoButton)
+        m_pMouseTarget = nullptr;
+    QWidget* top = window();
+    QMouseEvent passed(e->type(), target->mapFrom(top, mapTo(top, e->position())),
+                       e->scenePosition(), e->globalPosition(), e->button(), e->buttons(),
+                       e->modifiers(), e->pointingDevice());
+    // The passed event climbs from the target through its ancestors, the strip's parent among
+    // them, so the strip's own event goes no further.
+    QCoreApplication::sendEvent(target, &passed);
+    e->accept();
+    return true;
+}
+
+QWidget* CToolBarBox::WidgetUnder(const QPoint& pos)
+{
+    QWidget* parent = parentWidget();
+    if (!parent || isWindow())
+        return nullptr;
+    const QPoint pt = mapToParent(pos);
+    const QObjectList& siblings = parent->children();
+    // Later children lie above earlier ones: search down from the one just below the strip.
+    for (qsizetype i = siblings.indexOf(this) - 1; i >= 0; --i) {
+        QWidget* w = qobject_cast<QWidget*>(siblings.at(i));
+        if (!w || w->isWindow() || w->isHidden() || w->testAttribute(Qt::WA_TransparentForMouseEvents)
+            || !w->geometry().contains(pt))
+            continue;
+        QWidget* deepest = w->childAt(pt - w->pos());
+        return deepest ? deepest : w;
+    }
+    return parent;
 }
 
 void CToolBarBox::resizeEvent(QResizeEvent* e)
@@ -108,5 +168,3 @@ void CToolBarBox::paintEvent(QPaintEvent*)
         p.setClipRegion(QRegion(rc).subtracted(QRegion(m_rcButtons)));
     DrawContent(p, rc);
 }
-
-}   // namespace ui
