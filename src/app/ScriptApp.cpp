@@ -12,6 +12,7 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/MessagePump.h"
+#include "platform/StringTable.h"
 #include "res/Resource.h"
 #include "settings/OptionsSheet.h"
 #include "settings/Settings.h"
@@ -107,6 +108,11 @@ CAutomationTarget* CScriptApp::CreateDocument()
     m_pDoc->AddView(view);
     frame->SetScriptView(view, view);
     m_pDoc->SetFollowUpTarget(frame);
+    // The title bar names the program, then the script (as the debugger named it).
+    m_pDoc->SetTitleListener([frame, doc = m_pDoc.get()] {
+        frame->setWindowTitle(QStringLiteral("%1 - %2").arg(QCoreApplication::applicationName(),
+                                                             BytesToDisplay(doc->GetTitle())));
+    });
     CScriptDoc* doc = m_pDoc.get();
     frame->m_fnCanClose = [doc] { return doc->SaveModified(); };
     // The user closed the window: the program ends, and with it the debugger's channel.

@@ -41,3 +41,10 @@ void CDocument::UpdateAllViews(CView* pSender, long lHint, void* pHint)
         if (v != pSender && std::find(m_views.begin(), m_views.end(), v) != m_views.end())
             v->OnUpdate(pSender, lHint, pHint);
 }
+
+void CDocument::SetTitle(const std::string& strTitle)
+{
+    m_strTitle = strTitle;
+    if (m_fnTitleChanged)
+        m_fnTitleChanged();
+}

@@ -2,6 +2,7 @@
 // CView is an interface; concrete views are widgets that also derive from it.
 #pragma once
 #include "platform/CmdTarget.h"
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,12 @@ public:
     const std::vector<CView*>& GetViews() const { return m_views; }
     void UpdateAllViews(CView* pSender, long lHint = 0, void* pHint = nullptr);
     const std::string& GetTitle() const { return m_strTitle; }
-    virtual void SetTitle(const std::string& strTitle) { m_strTitle = strTitle; }
+    // Sets the title and tells the frame that shows it.
+    virtual void SetTitle(const std::string& strTitle);
+    void SetTitleListener(std::function<void()> fn) { m_fnTitleChanged = std::move(fn); }
 
 private:
+    std::function<void()> m_fnTitleChanged;
     std::vector<CView*> m_views;   // not owned
     std::string m_strTitle;
 };

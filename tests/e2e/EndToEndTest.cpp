@@ -56,6 +56,7 @@ TEST(EndToEnd, SteppingIntoOverAndOutOfNestedSubs)
     ASSERT_TRUE(s.Start(kNested));
     ASSERT_TRUE(s.WaitForStop(11)) << s.PerlStderr().toStdString();
     EXPECT_GT(s.Doc()->GetLineCount(), 10);
+    EXPECT_EQ(s.Frame()->windowTitle(), QCoreApplication::applicationName() + " - t.pl");
     struct { unsigned cmd; int line; } steps[] = {
         {ID_DEBUG_EXEC_2, 7}, {ID_DEBUG_EXEC_2, 3}, {ID_DEBUG_EXEC_3, 4}, {ID_DEBUG_EXEC_3, 8},
         {ID_DEBUG_EXEC_3, 9}, {ID_DEBUG_EXEC_4, 12},
