@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 #include "views/ExprBar.h"
 #include "views/ExprListView.h"
+#include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
 #include <csignal>
