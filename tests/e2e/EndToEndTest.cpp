@@ -206,3 +206,27 @@ TEST(EndToEnd, WindowGoneTheScriptRunsToItsEndWithOneWarning)
     EXPECT_EQ(s.Perl().readAllStandardOutput(), "x=5\n");
     EXPECT_EQ(s.PerlStderr().count(u'\n'), 1) << s.PerlStderr().toStdString();
 }
+
+TEST(EndToEnd, CallStackListsTheFramesInnermostFirst)
+{
+    Session s;
+    ASSERT_TRUE(s.Start(kTwoCalls));
+    ASSERT_TRUE(s.WaitForStop(6));
+    ASSERT_TRUE(s.Doc()->QueueCommand("c 3"));
+    ASSERT_TRUE(s.WaitForStop(3));
+    std::string texts, files, lines;
+    bool shown = false;
+    // The dialog would wait for the user; the lists it would show are what matters here.
+    s.Doc()->SetCallStackHandler([&](const CPath&, const CPath&, const std::string& t,
+                                     const std::string& f, const std::string& l) {
+        texts = t;
+        files = f;
+        lines = l;
+        shown = true;
+    });
+    ASSERT_TRUE(s.Command(ID_DEBUG_CALL_STACK));
+    ASSERT_TRUE(s.WaitFor([&] { return shown; }));
+    EXPECT_EQ(texts, "main::f(3)\x1e" "main\x1e");
+    EXPECT_EQ(files, "t.pl\x1e" "t.pl\x1e");
+    EXPECT_EQ(lines, "3\x1e" "6\x1e");
+}
