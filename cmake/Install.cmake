@@ -1,6 +1,7 @@
 # Installation of the parts that are not built: the debugger module goes where the system Perl
 # looks for site modules (so "perl -d:Perlscope" works without -I), the manual into the data
-# directory. With a prefix other than Perl's site prefix, the same relative place under it.
+# directory. With a prefix other than Perl's site prefix, the same relative place under it
+# (then add that directory to PERL5LIB).
 find_program(PERL_EXECUTABLE perl)
 set(PERLSCOPE_PERL_LIBDIR "" CACHE PATH "Where to install Devel::Perlscope (default: Perl's site library)")
 if(NOT PERLSCOPE_PERL_LIBDIR AND PERL_EXECUTABLE)
@@ -12,7 +13,7 @@ if(NOT PERLSCOPE_PERL_LIBDIR AND PERL_EXECUTABLE)
   if(at EQUAL 0)
     string(LENGTH "${perl_prefix}/" n)
     string(SUBSTRING "${perl_sitelib}" ${n} -1 rel)
-    set(PERLSCOPE_PERL_LIBDIR "${CMAKE_INSTALL_PREFIX}/${rel}")
+    set(PERLSCOPE_PERL_LIBDIR "${rel}")   # relative: follows the prefix given at install time
   else()
     set(PERLSCOPE_PERL_LIBDIR "${perl_sitelib}")
   endif()
