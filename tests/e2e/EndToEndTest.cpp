@@ -11,6 +11,7 @@
 #include "views/ExprListView.h"
 #include <QCoreApplication>
 #include <QFile>
+#include <QMenu>
 #include <QTimer>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -58,6 +59,17 @@ TEST(EndToEnd, SteppingIntoOverAndOutOfNestedSubs)
     ASSERT_TRUE(s.WaitForStop(11)) << s.PerlStderr().toStdString();
     EXPECT_GT(s.Doc()->GetLineCount(), 10);
     EXPECT_EQ(s.Frame()->windowTitle(), QCoreApplication::applicationName() + " - t.pl");
+    // At a stop every command of the window is there to use.
+    s.Frame()->UpdateAllCommands();
+    for (unsigned id : {ID_APP_OPTIONS, ID_TOOLS_CUSTOMIZE, ID_APP_ABOUT, ID_DEBUG_BREAKPOINTS,
+                        ID_DEBUG_EVALUATE, ID_DEBUG_CONSOLE, ID_DEBUG_COMMAND, ID_EDIT_FIND,
+                        ID_EDIT_GOTO_LINE, ID_EDIT_TOGGLE_BOOKMARK, ID_DEBUG_CALL_STACK})
+        EXPECT_TRUE(s.Frame()->GetAction(id)->isEnabled()) << id;
+    // The default tool is the first item of the Tools menu, with its shortcut.
+    const QList<QAction*> tools = s.Frame()->GetToolsMenu()->actions();
+    ASSERT_FALSE(tools.isEmpty());
+    EXPECT_TRUE(tools[0]->text().startsWith("Open in &editor")) << tools[0]->text().toStdString();
+    EXPECT_EQ(tools[0]->shortcut(), QKeySequence("Ctrl+1"));
     struct { unsigned cmd; int line; } steps[] = {
         {ID_DEBUG_EXEC_2, 7}, {ID_DEBUG_EXEC_2, 3}, {ID_DEBUG_EXEC_3, 4}, {ID_DEBUG_EXEC_3, 8},
         {ID_DEBUG_EXEC_3, 9}, {ID_DEBUG_EXEC_4, 12},
