@@ -19,6 +19,7 @@ QString HelpIndexFile()
         app + QStringLiteral("/../share/perlscope/docs/index.html"),
         QStringLiteral(PERLSCOPE_DATADIR "/docs/index.html"),
         app + QStringLiteral("/../docs/index.html"),
+        QStringLiteral(PERLSCOPE_SOURCE_TREE "/docs/index.html"),   // a build tree anywhere
     };
     for (const QString& c : candidates)
         if (QFileInfo(c).isFile())
