@@ -1,7 +1,7 @@
 // bench_session: the application listening in this process, `perl -d:Perlscope` on a small
 // loop connecting to it. Measures (1) one step's round trip: from the step command queued in the
 // document until the debugger's new current line has been applied, over many steps (median and
-// 99th percentile); (2) the processor time of both processes over 5 s stopped at a line.
+// 99th percentile; each step starts from a settled stop, as a user's would); (2) the processor time of both processes over 5 s stopped at a line.
 #include "app/CommandLine.h"
 #include "app/MainFrame.h"
 #include "app/ScriptApp.h"
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     perl.setWorkingDirectory(dir.path());
     perl.start("perl", {"-I" PERLSCOPE_SOURCE_DIR "/perl/lib", "-d:Perlscope", "loop.pl"});
     QTimer wake;   // the waits below check their clocks at least this often
-    wake.start(50);
+    wake.start(1);
     auto doc = [&] { return app.GetDocument(); };
     if (!WaitFor([&] { return doc() && doc()->GetCurrentLine() == 1 && doc()->CanQueue(); }, 20000)) {
         std::fprintf(stderr, "bench_session: the debugger did not stop at the first line\n");
@@ -107,7 +107,12 @@ int main(int argc, char** argv)
             return 1;
         }
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
-        WaitFor([&] { return doc()->CanQueue(); }, 10000);   // the stop's watch exchange
+        // Let the stop settle as between a user's keystrokes: the module finishes the stop's
+        // watch exchange and parks its poll for the next command.
+        WaitFor([&] { return doc()->CanQueue(); }, 10000);
+        QElapsedTimer settle;
+        settle.start();
+        WaitFor([&] { return settle.elapsed() >= 5; }, 1000);
     }
     std::sort(ms.begin(), ms.end());
     std::printf("step round trip over %d steps: median %.3f ms, p99 %.3f ms (targets: < 1 ms, < 3 ms)\n",
