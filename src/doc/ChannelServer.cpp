@@ -1,5 +1,6 @@
 // The channel server: socket set-up, the request loop, the long poll and the attention event.
 #include "doc/ChannelServer.h"
+#include <QCoreApplication>
 #include "doc/AutomationDispatch.h"
 #include "doc/AutomationTarget.h"
 #include "doc/ChannelCodec.h"
@@ -133,12 +134,35 @@ void CChannelServer::Attach(QLocalSocket* pSocket)
     m_state = State::Open;
     // Bounds the buffer: a line longer than the limit fills it without a line end.
     m_pSocket->setReadBufferSize(CHANNEL_MAX_LINE + 1);
-    // Queued, so that a wait entered while serving a request never runs inside readyRead (Qt
-    // would not emit it again there) and so that the end is seen after the buffered lines.
-    connect(m_pSocket, &QLocalSocket::readyRead, this, &CChannelServer::Drain,
-            Qt::QueuedConnection);
-    connect(m_pSocket, &QLocalSocket::disconnected, this, &CChannelServer::Drain,
-            Qt::QueuedConnection);
+    // Posted, so that a wait entered while serving a request never runs inside readyRead (Qt
+    // would not emit it again there) and so that the end is seen after the buffered lines; at
+    // high priority, so that a request is answered before pending repaints of the window.
+    connect(m_pSocket, &QLocalSocket::readyRead, this, &CChannelServer::PostDrain);
+    connect(m_pSocket, &QLocalSocket::disconnected, this, &CChannelServer::PostDrain);
+}
+
+QEvent::Type CChannelServer::DrainEventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void CChannelServer::PostDrain()
+{
+    if (m_bDrainPosted)
+        return;
+    m_bDrainPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(DrainEventType()), Qt::HighEventPriority);
+}
+
+bool CChannelServer::event(QEvent* e)
+{
+    if (e->type() == DrainEventType()) {
+        m_bDrainPosted = false;
+        Drain();
+        return true;
+    }
+    return QObject::event(e);
 }
 
 void CChannelServer::Drain()

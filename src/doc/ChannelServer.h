@@ -5,6 +5,7 @@
 // messages in a wait. Never waits for the client itself.
 #pragma once
 #include <QByteArray>
+#include <QEvent>
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
@@ -41,8 +42,13 @@ Q_SIGNALS:
     // Receivers must not delete the server from the slot (deleteLater is fine).
     void Released();
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
     friend class CAutomationTarget;
+    static QEvent::Type DrainEventType();
+    void PostDrain();
     enum class State { Idle, Open, Ended };
 
     void Attach(QLocalSocket* pSocket);
@@ -64,6 +70,7 @@ private:
     State m_state = State::Idle;
     bool m_bCreated = false;
     bool m_bServing = false;        // a drain is reading and dispatching requests
+    bool m_bDrainPosted = false;    // a drain event is on its way
     bool m_bEndNotified = false;
     bool m_bPollParked = false;     // a get of Command with a wait is unanswered ...
     QJsonValue m_pollId;            // ... under this id
