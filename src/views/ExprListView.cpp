@@ -5,7 +5,6 @@
 #include "platform/Events.h"
 #include "platform/FrameWnd.h"
 #include "platform/StringTable.h"
-#include "platform/SysColor.h"
 #include "res/Resource.h"
 #include "search/RegExpOps.h"
 #include "search/StringOps.h"
@@ -20,7 +19,6 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QMenu>
-#include <QWheelEvent>
 #include <algorithm>
 
 namespace {
@@ -86,15 +84,8 @@ void CExprListView::GetLineText(int line, std::string& out)
     out += kRowTrail;
 }
 
-COLORREF CExprListView::GetTextColor()
-{
-    return ViewSettings().GetForeColor(ccList, SysColor(COLOR_WINDOWTEXT));
-}
-
-COLORREF CExprListView::GetBackColor()
-{
-    return ViewSettings().GetBackColor(ccList, SysColor(COLOR_WINDOW));
-}
+COLORREF CExprListView::GetTextColor() { return ViewForeColor(ccList); }
+COLORREF CExprListView::GetBackColor() { return ViewBackColor(ccList); }
 
 void CExprListView::GetColorRuns(std::string&, int line, std::vector<uint32_t>& lengths,
                                  std::vector<COLORREF>& foregrounds, std::vector<COLORREF>& backgrounds,
@@ -261,18 +252,12 @@ void CExprListView::keyPressEvent(QKeyEvent* e)
     default:
         break;
     }
-    const int n = GetLineCount();
-    const CurLineKeyResult r = CurLineKey(e->key(), CurLineKeys::List, m_nCurLine, m_nTopLine,
-                                          m_nHScrollPos, n, GetPageLines(), m_nCharWidth, 5);
-    if (r.bHandled) {
-        if (r.bHScrollAsked)
-            OnHScrollTo(SB_THUMBPOSITION, r.nHScroll);
-        if (r.bCurAsked) {
-            const int line = std::clamp(r.nCur, 0, n - 1);
-            if (line != m_nCurLine)
-                SetCurLine(line);
-        }
-        e->accept();
+    int nCur = 0;
+    int n = 0;
+    if (CurLineKeyPress(e, CurLineKeys::List, m_nCurLine, 5, nCur, n)) {
+        nCur = std::clamp(nCur, 0, n - 1);
+        if (nCur != m_nCurLine)
+            SetCurLine(nCur);
         return;
     }
     // A typed character on an editable list starts an insertion with it.
@@ -308,13 +293,7 @@ void CExprListView::mouseDoubleClickEvent(QMouseEvent* e)
 
 void CExprListView::wheelEvent(QWheelEvent* e)
 {
-    const int delta = e->angleDelta().y();
-    if (delta == 0) {
-        CLineView::wheelEvent(e);
-        return;
-    }
-    AccumulateWheel(m_nWheelAccum, ViewSettings().GetWheelLines(), delta);
-    e->accept();
+    CurLineWheel(e, m_nWheelAccum, ViewSettings().GetWheelLines());
 }
 
 void CExprListView::contextMenuEvent(QContextMenuEvent* e)

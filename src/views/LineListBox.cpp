@@ -2,13 +2,12 @@
 #include "views/LineListBox.h"
 #include "platform/Events.h"
 #include "platform/FrameWnd.h"
-#include "platform/SysColor.h"
 #include "settings/Settings.h"
 #include "views/Drawing.h"
 #include "views/ImageList.h"
 #include "views/ViewUtil.h"
 #include <QCoreApplication>
-#include <QWheelEvent>
+#include <QMouseEvent>
 #include <algorithm>
 
 CLineListBox::CLineListBox(QWidget* pParent) : CLineView(pParent)
@@ -30,15 +29,8 @@ int CLineListBox::GetLineCount()
     return n;
 }
 
-COLORREF CLineListBox::GetTextColor()
-{
-    return ViewSettings().GetForeColor(ccList, SysColor(COLOR_WINDOWTEXT));
-}
-
-COLORREF CLineListBox::GetBackColor()
-{
-    return ViewSettings().GetBackColor(ccList, SysColor(COLOR_WINDOW));
-}
+COLORREF CLineListBox::GetTextColor() { return ViewForeColor(ccList); }
+COLORREF CLineListBox::GetBackColor() { return ViewBackColor(ccList); }
 
 const CImageList* CLineListBox::GetLeftImageList()
 {
@@ -72,23 +64,15 @@ void CLineListBox::Select(int line)
 
 void CLineListBox::keyPressEvent(QKeyEvent* e)
 {
-    const int n = GetLineCount();
-    const CurLineKeyResult r =
-        n > 0 ? CurLineKey(e->key(), CurLineKeys::List, m_nCurLine, m_nTopLine, m_nHScrollPos, n,
-                           GetPageLines(), m_nCharWidth, 5)
-              : CurLineKeyResult();
-    if (!r.bHandled) {
+    int nCur = 0;
+    int n = 0;
+    if (!CurLineKeyPress(e, CurLineKeys::List, m_nCurLine, 5, nCur, n)) {
         QWidget::keyPressEvent(e);
         return;
     }
-    if (r.bHScrollAsked)
-        OnHScrollTo(SB_THUMBPOSITION, r.nHScroll);
-    if (r.bCurAsked) {
-        const int line = std::clamp(r.nCur, 0, n - 1);
-        if (line != m_nCurLine)
-            Select(line);
-    }
-    e->accept();
+    nCur = std::clamp(nCur, 0, n - 1);
+    if (nCur != m_nCurLine)
+        Select(nCur);
 }
 
 void CLineListBox::mousePressEvent(QMouseEvent* e)
@@ -97,17 +81,8 @@ void CLineListBox::mousePressEvent(QMouseEvent* e)
         e->accept();
         return;
     }
-    setFocus(Qt::MouseFocusReason);
-    const int line = LineFromPoint(e->position().toPoint().y());
-    const int n = GetLineCount();
-    if (line >= 0 && n > 0) {
-        if (line != m_nCurLine)
-            Select(std::min(line, n - 1));
-    } else if (m_nCurLine != -1) {
-        m_nCurLine = -1;
-        viewport()->update();
-    }
-    e->accept();
+    if (const int line = CurLineClick(e, m_nCurLine); line >= 0)
+        Select(line);
 }
 
 void CLineListBox::mouseDoubleClickEvent(QMouseEvent* e)
@@ -119,11 +94,5 @@ void CLineListBox::mouseDoubleClickEvent(QMouseEvent* e)
 
 void CLineListBox::wheelEvent(QWheelEvent* e)
 {
-    const int delta = e->angleDelta().y();
-    if (delta == 0) {
-        CLineView::wheelEvent(e);
-        return;
-    }
-    AccumulateWheel(m_nWheelAccum, ViewSettings().GetWheelLines(), delta);
-    e->accept();
+    CurLineWheel(e, m_nWheelAccum, ViewSettings().GetWheelLines());
 }

@@ -1,5 +1,5 @@
 // The text rows of a line view: font and metrics, margins, the row painter, the character under
-// a point, and the current-line key table.
+// a point, and the current-line keys, clicks and wheel.
 #include "views/LineView.h"
 #include "platform/Events.h"
 #include "platform/SysColor.h"
@@ -8,7 +8,10 @@
 #include "views/ImageList.h"
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
 
 CLineView::CLineView(QWidget* pParent) : CLineScrollWnd(pParent)
@@ -61,13 +64,53 @@ void CLineView::DrawMarks(CDC& dc, const RECT& cell, const CImageList* pList, un
             pList->Draw(dc.GetPainter(), i, QRect(x, y, size.width(), h));
 }
 
-void CLineView::AccumulateWheel(int& nAccum, int nLinesPerNotch, int nDelta)
+void CLineView::CurLineWheel(QWheelEvent* e, int& nAccum, int nLinesPerNotch)
 {
-    nAccum += nLinesPerNotch * nDelta;
+    const int delta = e->angleDelta().y();
+    if (delta == 0) {
+        CLineScrollWnd::wheelEvent(e);
+        return;
+    }
+    nAccum += nLinesPerNotch * delta;
     for (; nAccum >= 120; nAccum -= 120)
         QCoreApplication::postEvent(this, new CMessageEvent(WM_VSCROLL, SB_LINEUP));
     for (; nAccum <= -120; nAccum += 120)
         QCoreApplication::postEvent(this, new CMessageEvent(WM_VSCROLL, SB_LINEDOWN));
+    e->accept();
+}
+
+bool CLineView::CurLineKeyPress(QKeyEvent* e, CurLineKeys mode, const int& nCurLine, int nHChars, int& nCur,
+                                int& nCount)
+{
+    nCount = GetLineCount();
+    if (nCount <= 0)
+        return false;
+    const CurLineKeyResult r = CurLineKey(e->key(), mode, nCurLine, m_nTopLine, m_nHScrollPos, nCount,
+                                          GetPageLines(), m_nCharWidth, nHChars);
+    if (!r.bHandled)
+        return false;
+    if (r.bTopAsked)
+        OnVScrollTo(SB_THUMBPOSITION, r.nTop);
+    if (r.bHScrollAsked)
+        OnHScrollTo(SB_THUMBPOSITION, r.nHScroll);
+    nCur = r.bCurAsked ? r.nCur : nCurLine;
+    e->accept();
+    return true;
+}
+
+int CLineView::CurLineClick(QMouseEvent* e, int& nCurLine)
+{
+    setFocus(Qt::MouseFocusReason);
+    e->accept();
+    const int line = LineFromPoint(e->position().toPoint().y());
+    const int n = GetLineCount();
+    if (line >= 0 && n > 0)
+        return line != nCurLine ? std::min(line, n - 1) : -1;
+    if (nCurLine != -1) {
+        nCurLine = -1;
+        viewport()->update();
+    }
+    return -1;
 }
 
 void CLineView::DrawLeftMargin(CDC& dc, const RECT& cell, int line)

@@ -1,7 +1,8 @@
 // CLineView: a CLineScrollWnd of text rows: the font and its metrics, the line source, colours,
 // left and right margins with image marks, tab width, the pixel-to-character mapping, the row
-// painter (coloured runs with tab stops from column 0) and the virtual operations through which
-// subclasses supply their content. Never reads the document or the settings store itself.
+// painter (coloured runs with tab stops from column 0), the virtual operations through which
+// subclasses supply their content, and the current-line keys, clicks and wheel they share.
+// Never reads the document or the settings store itself.
 #pragma once
 #include "views/LineScrollWnd.h"
 #include <QFont>
@@ -10,7 +11,27 @@
 #include <vector>
 
 class CImageList;
+class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
 struct LOGFONT;
+
+// The current-line behaviour shared by the views with a selected row (keys, clicks, wheel).
+// Which part of the view a key moves.
+enum class CurLineKeys {
+    List,          // the current line (and the horizontal position)
+    Script,        // the script pane without Ctrl: Page keys move top and current line
+    ScriptCtrl,    // the script pane with Ctrl: the top row only
+};
+struct CurLineKeyResult {
+    bool bHandled = false;      // the key is one of the table
+    bool bCurAsked = false;     // the key asked for a current line (nCur, unclamped)
+    int nCur = 0;
+    bool bTopAsked = false;     // the key asked for a top row (nTop)
+    int nTop = 0;
+    bool bHScrollAsked = false; // the key asked for a horizontal position (nHScroll)
+    int nHScroll = 0;
+};
 
 class CLineView : public CLineScrollWnd {
 public:
@@ -67,32 +88,30 @@ protected:
     // Draws the marks of a margin cell: image i for every set bit i, in increasing order, at the
     // window's left edge (images of the right margin at the cell's left), vertically centred.
     void DrawMarks(CDC& dc, const RECT& cell, const CImageList* pList, unsigned marks, int x);
-    // The wheel of the views with a current line: lines per notch x delta is added to nAccum;
-    // every whole 120 of it posts a one-row scroll (up for positive) to the view itself, and the
-    // rest waits for the next wheel message.
-    void AccumulateWheel(int& nAccum, int nLinesPerNotch, int nDelta);
+    // The wheel of the views with a current line: for a message with a vertical delta, lines per
+    // notch x delta is added to nAccum; every whole 120 of it posts a one-row scroll (up for
+    // positive) to the view itself, and the rest waits for the next wheel message. A message
+    // without a vertical delta takes the default handling.
+    void CurLineWheel(QWheelEvent* e, int& nAccum, int nLinesPerNotch);
+    // The current-line keys (CurLineKey, nHChars characters per horizontal step) on a view with
+    // lines: scrolls to the top row and the horizontal position the key asks for and accepts it.
+    // nCurLine is the view's current line, read after the line count has clamped it. Returns
+    // false for a key outside the table (or no lines), left to the caller; else true, with nCur
+    // the current line the key asks for (unclamped; nCurLine when it asks for none) and nCount
+    // the number of lines.
+    bool CurLineKeyPress(QKeyEvent* e, CurLineKeys mode, const int& nCurLine, int nHChars, int& nCur,
+                         int& nCount);
+    // The current-line click: gives the view the focus and accepts the press. Over a line of a
+    // view with lines, returns the line to select, min(line, count - 1), unless the line is
+    // already current (-1); elsewhere a current line other than -1 becomes -1, the view is
+    // repainted and -1 returned.
+    int CurLineClick(QMouseEvent* e, int& nCurLine);
 
     QFont m_font;
     int m_nLineHeight = 16;   // cell height of m_font
     int m_nCharWidth = 8;     // average character width of m_font
 };
 
-// The current-line behaviour shared by the views with a selected row (keys, clicks, wheel).
-// Which part of the view a key moves.
-enum class CurLineKeys {
-    List,          // the current line (and the horizontal position)
-    Script,        // the script pane without Ctrl: Page keys move top and current line
-    ScriptCtrl,    // the script pane with Ctrl: the top row only
-};
-struct CurLineKeyResult {
-    bool bHandled = false;      // the key is one of the table
-    bool bCurAsked = false;     // the key asked for a current line (nCur, unclamped)
-    int nCur = 0;
-    bool bTopAsked = false;     // the key asked for a top row (nTop)
-    int nTop = 0;
-    bool bHScrollAsked = false; // the key asked for a horizontal position (nHScroll)
-    int nHScroll = 0;
-};
 // Qt key code -> what the current-line table asks for. nHChars is the horizontal step in
 // characters (5 for the lists, 10 for the script pane).
 CurLineKeyResult CurLineKey(int key, CurLineKeys mode, int nCur, int nTop, int nHScroll,

@@ -5,7 +5,6 @@
 #include "platform/Events.h"
 #include "platform/FrameWnd.h"
 #include "platform/StringTable.h"
-#include "platform/SysColor.h"
 #include "search/RegExp.h"
 #include "search/RegExpOps.h"
 #include "settings/Settings.h"
@@ -20,7 +19,6 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QToolTip>
-#include <QWheelEvent>
 #include <algorithm>
 
 namespace {
@@ -67,15 +65,8 @@ void CScriptLineView::GetLineText(int line, std::string& out)
         out.clear();
 }
 
-COLORREF CScriptLineView::GetTextColor()
-{
-    return ViewSettings().GetForeColor(ccText, SysColor(COLOR_WINDOWTEXT));
-}
-
-COLORREF CScriptLineView::GetBackColor()
-{
-    return ViewSettings().GetBackColor(ccText, SysColor(COLOR_WINDOW));
-}
+COLORREF CScriptLineView::GetTextColor() { return ViewForeColor(ccText); }
+COLORREF CScriptLineView::GetBackColor() { return ViewBackColor(ccText); }
 
 void CScriptLineView::GetColorRuns(std::string&, int line, std::vector<uint32_t>& lengths,
                                    std::vector<COLORREF>& foregrounds, std::vector<COLORREF>& backgrounds,
@@ -107,10 +98,7 @@ unsigned CScriptLineView::GetLeftMarks(int line)
     return marks;
 }
 
-COLORREF CScriptLineView::GetLeftMarginColor()
-{
-    return ViewSettings().GetBackColor(ccLineNumbers, SysColor(COLOR_WINDOW));
-}
+COLORREF CScriptLineView::GetLeftMarginColor() { return ViewBackColor(ccLineNumbers); }
 
 int CScriptLineView::GetLeftMarginWidth()
 {
@@ -130,7 +118,7 @@ void CScriptLineView::DrawLeftMargin(CDC& dc, const RECT& cell, int line)
     if (settings.GetLineNumbers() && line >= 0 && line < GetLineCount()) {
         const QString text = FormatLineNumber(line + 1);
         const int w = dc.GetFontMetrics().horizontalAdvance(text);
-        dc.SetTextColor(settings.GetForeColor(ccLineNumbers, SysColor(COLOR_WINDOWTEXT)));
+        dc.SetTextColor(ViewForeColor(ccLineNumbers));
         dc.SetBkMode(OPAQUE);
         dc.SetBkColor(GetLeftMarginColor());
         ExtTextOut(dc, cell.right - w, cell.top, ETO_OPAQUE | ETO_CLIPPED, &cell, text);
@@ -149,25 +137,18 @@ void CScriptLineView::OnCurLineChanged()
 
 void CScriptLineView::keyPressEvent(QKeyEvent* e)
 {
-    const int n = GetLineCount();
     const bool bCtrl = e->modifiers() & Qt::ControlModifier;
-    const CurLineKeyResult r =
-        n > 0 ? CurLineKey(e->key(), bCtrl ? CurLineKeys::ScriptCtrl : CurLineKeys::Script, m_nCurLine,
-                           m_nTopLine, m_nHScrollPos, n, GetPageLines(), m_nCharWidth, 10)
-              : CurLineKeyResult();
-    if (!r.bHandled) {
+    int nCur = 0;
+    int n = 0;
+    if (!CurLineKeyPress(e, bCtrl ? CurLineKeys::ScriptCtrl : CurLineKeys::Script, m_nCurLine, 10, nCur, n)) {
         QWidget::keyPressEvent(e);
         return;
     }
-    if (r.bTopAsked)
-        OnVScrollTo(SB_THUMBPOSITION, r.nTop);
-    if (r.bHScrollAsked)
-        OnHScrollTo(SB_THUMBPOSITION, r.nHScroll);
-    if (r.bCurAsked && r.nCur != m_nCurLine) {
-        m_nCurLine = r.nCur;
+    // An asked line beyond the text is clamped by OnCurLineChanged, which still brings it into view.
+    if (nCur != m_nCurLine) {
+        m_nCurLine = nCur;
         OnCurLineChanged();
     }
-    e->accept();
 }
 
 void CScriptLineView::mousePressEvent(QMouseEvent* e)
@@ -176,21 +157,10 @@ void CScriptLineView::mousePressEvent(QMouseEvent* e)
         e->accept();
         return;
     }
-    setFocus(Qt::MouseFocusReason);
-    const int line = LineFromPoint(e->position().toPoint().y());
-    const int n = GetLineCount();
-    if (line >= 0 && n > 0) {
-        if (line != m_nCurLine) {
-            m_nCurLine = std::min(line, n - 1);
-            SetFrameLinePane(m_nCurLine);
-            EnsureLineVisible(m_nCurLine, 0, 0);
-            InvalidateMargin(-1);
-        }
-    } else if (m_nCurLine != -1) {
-        m_nCurLine = -1;
-        viewport()->update();
+    if (const int line = CurLineClick(e, m_nCurLine); line >= 0) {
+        m_nCurLine = line;
+        OnCurLineChanged();
     }
-    e->accept();
 }
 
 void CScriptLineView::mouseMoveEvent(QMouseEvent* e)
@@ -204,13 +174,7 @@ void CScriptLineView::mouseMoveEvent(QMouseEvent* e)
 
 void CScriptLineView::wheelEvent(QWheelEvent* e)
 {
-    const int delta = e->angleDelta().y();
-    if (delta == 0) {
-        CLineView::wheelEvent(e);
-        return;
-    }
-    AccumulateWheel(m_nWheelAccum, ViewSettings().GetWheelLines(), delta);
-    e->accept();
+    CurLineWheel(e, m_nWheelAccum, ViewSettings().GetWheelLines());
 }
 
 void CScriptLineView::contextMenuEvent(QContextMenuEvent* e)

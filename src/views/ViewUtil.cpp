@@ -1,6 +1,7 @@
-// Settings, frame pane and control identifiers for the views.
+// Settings and colour pairs, frame pane and control identifiers for the views.
 #include "views/ViewUtil.h"
 #include "platform/FrameWnd.h"
+#include "platform/SysColor.h"
 #include "search/RegExp.h"
 #include "settings/Settings.h"
 #include <QVariant>
@@ -18,6 +19,16 @@ CSettings& ViewSettings()
     CSettings* pSettings = GetAppSettings();
     Q_ASSERT(pSettings);
     return *pSettings;
+}
+
+COLORREF ViewForeColor(int nCategory)
+{
+    return ViewSettings().GetForeColor(nCategory, SysColor(COLOR_WINDOWTEXT));
+}
+
+COLORREF ViewBackColor(int nCategory)
+{
+    return ViewSettings().GetBackColor(nCategory, SysColor(COLOR_WINDOW));
 }
 
 void SetFrameLinePane(int nLine)

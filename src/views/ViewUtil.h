@@ -1,5 +1,5 @@
-// What the views share beyond the line view: the settings store, the main frame's caret-line
-// pane, control identifiers (the dynamic property "ctrlId") and finding a window by its
+// What the views share beyond the line view: the settings store and its colour pairs, the main
+// frame's caret-line pane, control identifiers (the dynamic property "ctrlId") and finding a window by its
 // identifier among the main frame's descendants; the pattern of the variables in the source.
 #pragma once
 #include "platform/Types.h"
@@ -11,6 +11,10 @@ class QWidget;
 // The settings store of the running program; the application (or a test) sets it before any
 // view is created.
 CSettings& ViewSettings();
+// The foreground and background of colour pair nCategory of the settings store; an unset member
+// gives the system window text and window colours.
+COLORREF ViewForeColor(int nCategory);
+COLORREF ViewBackColor(int nCategory);
 // Shows the 0-based caret line in the main frame's line pane (-1 empties it); no frame: nothing.
 void SetFrameLinePane(int nLine);
 void SetControlId(QWidget* pWnd, UINT nID);
