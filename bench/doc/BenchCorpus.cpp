@@ -1,9 +1,9 @@
-// The document benchmarks' shared corpus, keyword list, counters and ratio reporter.
+// The document benchmarks' shared corpus, keyword list, settings store, counters and ratio reporter.
 #include "BenchCorpus.h"
-#include "settings/Settings.h"
+#include "CorpusPath.h"
+#include "platform/Profile.h"
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,17 +13,7 @@ BenchCorpus s_corpus;
 
 bool LoadCorpus(int& argc, char** argv)
 {
-    const char* path = std::getenv("PERLSCOPE_CORPUS");
-    if (!path || !*path)
-        path = PERLSCOPE_CORPUS_DEFAULT;
-    int out = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--corpus=", 9) == 0)
-            path = argv[i] + 9;
-        else
-            argv[out++] = argv[i];
-    }
-    argc = out;
+    const char* path = TakeCorpusPath(argc, argv);
     struct stat st {};
     if (!path || !*path || ::stat(path, &st) != 0 || !s_corpus.lines.ReadFile(path) ||
         s_corpus.lines.GetLineCount() == 0) {
@@ -52,6 +42,27 @@ const std::vector<std::string>& BenchKeywords()
         return settings.m_keywords;
     }();
     return words;
+}
+
+void UseOffscreenPlatform()
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+CBenchSettings::CBenchSettings()
+{
+    Profile::SetFile(m_profileDir.filePath("bench.ini").toStdString());
+    m_pSettings = std::make_unique<CSettings>();
+    m_pSettings->SetSyntaxColoring(true);
+    m_pSettings->m_keywords = BenchKeywords();
+    SetAppSettings(m_pSettings.get());
+}
+
+CBenchSettings::~CBenchSettings()
+{
+    SetAppSettings(nullptr);
+    Profile::SetFile("");
 }
 
 void SetLineCounters(benchmark::State& state)

@@ -1,10 +1,14 @@
 // What the document benchmarks share: the corpus of Perl code they all work on, the keyword
-// list they colour with, per-line counters, and a reporter that remembers each benchmark's time
+// list they colour with, the settings store of those that open it in a document, per-line
+// counters, and a reporter that remembers each benchmark's time
 // so that the ratios against the peers of the same run can be printed at the end.
 #pragma once
 #include "doc/LineStore.h"
+#include "settings/Settings.h"
 #include <benchmark/benchmark.h>
+#include <QTemporaryDir>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,23 @@ bool LoadCorpus(int& argc, char** argv);
 const BenchCorpus& Corpus();
 // The program's default keyword file, read as the settings store reads it.
 const std::vector<std::string>& BenchKeywords();
+// The offscreen platform unless $QT_QPA_PLATFORM names one; before the application exists.
+void UseOffscreenPlatform();
+
+// A private profile (loading a script selects and stores its per-file state there) and a
+// settings store that colours with the default keywords, the application's store while it lives.
+class CBenchSettings {
+public:
+    CBenchSettings();
+    // Leaves the application without a store and the profile unset before both go.
+    ~CBenchSettings();
+    CSettings& Settings() { return *m_pSettings; }
+
+private:
+    QTemporaryDir m_profileDir;
+    std::unique_ptr<CSettings> m_pSettings;   // made once the profile is in place
+};
+
 // lines_per_s and bytes_per_s for one pass over the corpus per iteration.
 void SetLineCounters(benchmark::State& state);
 

@@ -4,11 +4,8 @@
 // The corpus is the file named by --corpus=PATH or $PERLSCOPE_CORPUS, else the build's corpus.pl.
 #include "BenchCorpus.h"
 #include "doc/ScriptDoc.h"
-#include "platform/Profile.h"
-#include "settings/Settings.h"
 #include <benchmark/benchmark.h>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
@@ -57,16 +54,9 @@ int main(int argc, char** argv)
 {
     if (!LoadCorpus(argc, argv))
         return 1;
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    UseOffscreenPlatform();
     QGuiApplication app(argc, argv);
-    // A private profile: loading a script selects and stores its per-file state there.
-    QTemporaryDir profileDir;
-    Profile::SetFile(profileDir.filePath("bench.ini").toStdString());
-    CSettings settings;
-    settings.SetSyntaxColoring(true);
-    settings.m_keywords = BenchKeywords();
-    SetAppSettings(&settings);
+    CBenchSettings settings;
 
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter;
@@ -78,7 +68,5 @@ int main(int argc, char** argv)
         std::printf("%-45s %8.2f  (target <= 4), %.1f bytes per line, file %.1f bytes per line\n",
                     "document heap / file size", perByte, perLine,
                     double(Corpus().nFileSize) / Corpus().lines.GetLineCount());
-    SetAppSettings(nullptr);
-    Profile::SetFile("");
     return 0;
 }

@@ -3,6 +3,7 @@
 // the search text taken literally, optionally ignoring case, and for whole words a retry one
 // character after each match that is not bounded by non-word characters. Prints the ratios.
 #define PCRE2_CODE_UNIT_WIDTH 8
+#include "CorpusPath.h"
 #include "search/RegExp.h"
 #include "search/RegExpOps.h"
 #include <benchmark/benchmark.h>
@@ -164,17 +165,7 @@ private:
 
 bool LoadLines(int& argc, char** argv)
 {
-    const char* path = std::getenv("PERLSCOPE_CORPUS");
-    if (path == nullptr || *path == '\0')
-        path = PERLSCOPE_CORPUS_DEFAULT;
-    int out = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--corpus=", 9) == 0)
-            path = argv[i] + 9;
-        else
-            argv[out++] = argv[i];
-    }
-    argc = out;
+    const char* path = TakeCorpusPath(argc, argv);
     std::ifstream in(path, std::ios::binary);
     for (std::string line; std::getline(in, line);)
         g_lines.push_back(line);

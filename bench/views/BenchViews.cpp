@@ -6,8 +6,6 @@
 // 1/60 s. The corpus is --corpus=PATH, $PERLSCOPE_CORPUS, else the build's corpus.pl.
 #include "BenchCorpus.h"
 #include "doc/ScriptDoc.h"
-#include "platform/Profile.h"
-#include "settings/Settings.h"
 #include "views/ScriptView.h"
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -16,7 +14,6 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSyntaxHighlighter>
-#include <QTemporaryDir>
 #include <QTextCharFormat>
 #include <cstdio>
 #include <cstdlib>
@@ -184,16 +181,10 @@ int main(int argc, char** argv)
 {
     if (!LoadCorpus(argc, argv))
         return 1;
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    UseOffscreenPlatform();
     QApplication app(argc, argv);
-    QTemporaryDir profileDir;
-    Profile::SetFile(profileDir.filePath("bench.ini").toStdString());
-    CSettings settings;
-    settings.SetSyntaxColoring(true);
-    settings.SetLineNumbers(true);
-    settings.m_keywords = BenchKeywords();
-    SetAppSettings(&settings);
+    CBenchSettings settings;
+    settings.Settings().SetLineNumbers(true);
     // Fonts and glyph caches are warmed up once, outside every measurement; the document must
     // come out coloured, or the comparison would flatter the view.
     {
@@ -226,7 +217,5 @@ int main(int argc, char** argv)
                     "open: script view heap / QPlainTextEdit", ours / peer, ours, peer);
     reporter.PrintRatio("page paint: script view speed / QPlainTextEdit", "BM_PaintPageScriptView",
                         "BM_PaintPagePlainTextEdit", "for reference");
-    SetAppSettings(nullptr);
-    Profile::SetFile("");
     return 0;
 }
