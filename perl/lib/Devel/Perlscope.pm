@@ -159,6 +159,7 @@ sub take_pending {
 }
 
 sub serve_stop {
+    $chan->set_async(0);        # standing still: every line is read here, no signals needed
     clear_targets();
     flush_output();
     if (!defined $cur_file || $cur_file ne $stop_file) {
@@ -169,6 +170,7 @@ sub serve_stop {
     $started = 1;
     &update_watches;    # the window's expression lists show the values at every stop
     &command_loop;
+    $chan->set_async(1) if $chan;
 }
 
 # The script's output so far shows up while it stands still.

@@ -141,6 +141,19 @@ sub _arm_attention {
     fcntl($s, Fcntl::F_SETSIG(), 0 + $urg) if defined &Fcntl::F_SETSIG;
     my $flags = fcntl($s, Fcntl::F_GETFL(), 0);
     fcntl($s, Fcntl::F_SETFL(), $flags | Fcntl::O_ASYNC()) if defined $flags;
+    $self->{armed} = 1;
+}
+
+# Signal-driven I/O on or off. While the script stands still the module reads every line
+# itself, so a signal for each of the window's answers would only cost time.
+sub set_async {
+    my ($self, $on) = @_;
+    my $s = $self->{sock} or return;
+    return unless $self->{armed};
+    my $flags = fcntl($s, Fcntl::F_GETFL(), 0);
+    return unless defined $flags;
+    my $want = $on ? ($flags | Fcntl::O_ASYNC()) : ($flags & ~Fcntl::O_ASYNC());
+    fcntl($s, Fcntl::F_SETFL(), $want) if $want != $flags;
 }
 
 # Closes this process's handle only: after a fork the parent keeps its session.
