@@ -18,8 +18,9 @@ void WireButtonCommands(QWidget* pOwner, const std::function<void(UINT)>& fn)
     const QList<QAbstractButton*> buttons = pOwner->findChildren<QAbstractButton*>();
     for (QAbstractButton* b : buttons) {
         const int nID = GetCtrlId(b);
+        // A button belongs to its nearest command owner: a sheet leaves its pages' buttons to them.
         if (nID == 0 || nID == IDC_STATIC || b->property(kWiredProperty).toBool()
-            || dynamic_cast<CMenuButton*>(b))
+            || dynamic_cast<CMenuButton*>(b) || FindCommandOwner(b) != pOwner)
             continue;
         b->setProperty(kWiredProperty, true);
         QObject::connect(b, &QAbstractButton::clicked, pOwner, [fn, nID] { fn(UINT(nID)); });

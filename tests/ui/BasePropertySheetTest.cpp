@@ -149,3 +149,29 @@ TEST(BasePropertySheetTest, APagesAcceleratorGoesBeforeTheSheets)
     QTest::keyClick(page.m_pEdit, Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(sheet.m_nRuns, 1);
 }
+
+TEST(BasePropertySheetTest, APagesButtonRunsThePagesCommandNotTheSheets)
+{
+    struct ButtonPage : TestPage {
+        ButtonPage() : TestPage(140, "Buttons")
+        {
+            m_pButton = new QPushButton(QStringLiteral("Reset"), this);
+            SetCtrlId(m_pButton, 1042);
+            OnCommand(1042, [this] { ++m_nRuns; });
+        }
+        QPushButton* m_pButton;
+        int m_nRuns = 0;
+    };
+    struct Sheet : CBasePropertySheet {
+        Sheet() { OnCommand(1042, [this] { ++m_nRuns; }); }
+        int m_nRuns = 0;
+    } sheet;
+    ButtonPage page;
+    sheet.Construct(50013, nullptr, 0);
+    sheet.AddPage(&page);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    page.m_pButton->click();
+    EXPECT_EQ(page.m_nRuns, 1);
+    EXPECT_EQ(sheet.m_nRuns, 0);
+}
