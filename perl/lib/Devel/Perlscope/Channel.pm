@@ -16,6 +16,7 @@ use Socket ();
 
 # Part of the channel protocol: change both sides.
 use constant {
+    SPIN_TRIES => 200,   # non-blocking looks for an answer before a blocking read
     PROTOCOL        => 1,
     CLASS           => 'Perlscope.Document',
     MAX_WAIT_MS     => 60000,
@@ -260,6 +261,16 @@ sub _request {
 
 sub _fill {
     my ($self) = @_;
+    # The window usually answers within a fraction of a millisecond: look for the answer a few
+    # times before sleeping in the read, which saves a wake-up on every exchange of a stop.
+    for (1 .. SPIN_TRIES) {
+        my $n = recv($self->{sock}, my $chunk, 65536, Socket::MSG_DONTWAIT());
+        if (defined $n && length $chunk) {
+            $self->{buf} .= $chunk;
+            return;
+        }
+        last if !defined $n && !$!{EAGAIN} && !$!{EWOULDBLOCK} && !$!{EINTR};
+    }
     while (1) {
         my $n = sysread($self->{sock}, $self->{buf}, 65536, length $self->{buf});
         return if $n;
