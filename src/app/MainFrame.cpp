@@ -30,6 +30,7 @@ constexpr char kFrameSection[] = "MainFrame";
 constexpr char kBarStateKey[] = "BarState";
 constexpr int kBarStateVersion = 1;
 constexpr UINT kIdleMessage = 0xE001;
+constexpr int kStateDelayMs = 40;   // the state pane and the actions follow changes this much later
 
 QString PromptOf(UINT nID)
 {
@@ -51,6 +52,9 @@ CMainFrame::CMainFrame(CCmdTarget* pApp) : m_pApp(pApp)
         CDocument* doc = GetActiveDocument();
         return std::vector<CCmdTarget*>{m_pActiveView, doc, this, m_pApp};
     });
+    m_stateTimer.setSingleShot(true);
+    m_stateTimer.setInterval(kStateDelayMs);
+    connect(&m_stateTimer, &QTimer::timeout, this, [this] { ShowDebuggerState(); });
     CreateActions();
     CreateMenus();
     CreateToolBar();
@@ -243,8 +247,21 @@ void CMainFrame::SetLinePane(int nLine)
 
 void CMainFrame::SetDebuggerState(bool bBusy)
 {
-    m_pStatusBar->SetPaneText(2, LoadQString(bBusy ? 50060 : 50059));
-    ScheduleUpdate();
+    // Shown a moment later: a step that is fetched and answered within that time never flips
+    // the pane and the tool bar to busy and back (no flicker, and no repaint in the middle of
+    // the exchange with the debugger).
+    m_bBusyState = bBusy;
+    if (!m_stateTimer.isActive())
+        m_stateTimer.start();
+}
+
+void CMainFrame::ShowDebuggerState()
+{
+    const QString text = LoadQString(m_bBusyState ? 50060 : 50059);
+    if (m_pStatusBar->GetPaneText(2) != text) {
+        m_pStatusBar->SetPaneText(2, text);
+        ScheduleUpdate();
+    }
 }
 
 void CMainFrame::ShowBusyMessage(UINT nID)
@@ -297,7 +314,9 @@ void CMainFrame::ScheduleUpdate()
     if (m_bUpdatePending)
         return;
     m_bUpdatePending = true;
-    QTimer::singleShot(0, this, [this] { UpdateAllCommands(); });
+    // A little later, like the state pane: a quick step's busy and free states then cost one
+    // update of the actions after the exchange instead of repaints in the middle of it.
+    QTimer::singleShot(kStateDelayMs, this, [this] { UpdateAllCommands(); });
 }
 
 bool CMainFrame::event(QEvent* e)

@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/FrameWnd.h"
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,6 +72,7 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void ScheduleUpdate();
+    void ShowDebuggerState();
     void RegisterFindCommands();
     CFindScope FindScope() const;
 
@@ -85,5 +87,7 @@ private:
     bool m_bBusyMessage = false;
     bool m_bStateSaved = false;
     bool m_bUpdatePending = false;
+    bool m_bBusyState = false;               // the channel state to show in pane 2
+    QTimer m_stateTimer;                     // shows it a moment later
     QPointer<CFindDlg> m_pFindDlg;           // the open find dialog, if any
 };

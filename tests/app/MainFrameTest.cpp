@@ -48,9 +48,14 @@ TEST_F(MainFrameTest, StatusPanes)
     EXPECT_EQ(frame.GetPaneText(1), "Ln 42");
     frame.SetLinePane(-1);
     EXPECT_EQ(frame.GetPaneText(1), "");
+    // The state pane follows a moment later, showing the last state set.
     frame.SetDebuggerState(true);
-    EXPECT_EQ(frame.GetPaneText(2), "Busy");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.GetPaneText(2) == "Busy"; }, 2000));
     frame.SetDebuggerState(false);
+    frame.SetDebuggerState(true);
+    frame.SetDebuggerState(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.GetPaneText(2) == "Ready"; }, 2000));
+    QTest::qWait(100);
     EXPECT_EQ(frame.GetPaneText(2), "Ready");
 
     const QString idle = frame.GetPaneText(0);
