@@ -42,7 +42,6 @@ bool PumpMessages(bool bWait)
     QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
     if (bWait)
         flags |= QEventLoop::WaitForMoreEvents;
-    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(flags);
     if (g_bQuitting)
         return false;

@@ -326,10 +326,8 @@ void CFontSpec::FromLogFont(const LOGFONT& lf, int dpiY)
         SetStyles(FS_STRIKEOUT, lf.lfStrikeOut != 0);
 }
 
-QFont CFontSpec::ToQFont(int dpiY) const
+QFont FontFromLogFont(const LOGFONT& lf)
 {
-    LOGFONT lf;
-    ToLogFont(lf, dpiY);
     QFont font;
     if (lf.lfFaceName[0])
         font.setFamily(QString::fromUtf8(lf.lfFaceName));
@@ -344,6 +342,13 @@ QFont CFontSpec::ToQFont(int dpiY) const
         font.setStyleHint(QFont::Monospace);
     }
     return font;
+}
+
+QFont CFontSpec::ToQFont(int dpiY) const
+{
+    LOGFONT lf;
+    ToLogFont(lf, dpiY);
+    return FontFromLogFont(lf);
 }
 
 void CFontSpec::FromQFont(const QFont& font, int dpiY)

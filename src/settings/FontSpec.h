@@ -26,6 +26,9 @@ struct LOGFONT {
     char lfFaceName[32] = {};      // zero-terminated UTF-8, at most 31 bytes
 };
 
+// The Qt font a LOGFONT describes (face, pixel height, weight, styles, fixed pitch).
+QFont FontFromLogFont(const LOGFONT& lf);
+
 constexpr int FW_NORMAL = 400;
 constexpr int FW_BOLD = 700;
 constexpr uint8_t FIXED_PITCH = 0x01;

@@ -214,20 +214,7 @@ void CLineView::SetViewFont(const QFont& font)
 
 void CLineView::SetViewFont(const LOGFONT& lf)
 {
-    QFont font;
-    if (lf.lfFaceName[0])
-        font.setFamily(QString::fromUtf8(lf.lfFaceName));
-    if (lf.lfHeight != 0)
-        font.setPixelSize(std::abs(lf.lfHeight));
-    font.setBold(lf.lfWeight >= FW_BOLD);
-    font.setItalic(lf.lfItalic != 0);
-    font.setUnderline(lf.lfUnderline != 0);
-    font.setStrikeOut(lf.lfStrikeOut != 0);
-    if (lf.lfPitchAndFamily & FIXED_PITCH) {
-        font.setFixedPitch(true);
-        font.setStyleHint(QFont::Monospace);
-    }
-    SetViewFont(font);
+    SetViewFont(FontFromLogFont(lf));
 }
 
 void CLineView::RecalcMetrics()
