@@ -685,6 +685,8 @@ sub attach {
         1;
     };
     if (!$ok) { $^P &= ~0x20; detach($@); return }
+    # The answers to these requests raised the signal too; a command is not pending yet.
+    $signal = $chan->attention_due ? 1 : 0;
     $SIG{__DIE__} = \&on_die;
     unless (defined &CORE::GLOBAL::fork) {
         no warnings 'redefine';
