@@ -219,9 +219,10 @@ TEST_F(ScriptDocChannelTest, SendAndWaitLetsAnEarlierCommandGoFirst)
     });
     EXPECT_TRUE(doc.SendAndWait("b? 3"));
     EXPECT_FALSE(doc.IsWaiting());
+    // Checked before the debugger's end is served, which would release the document.
+    EXPECT_TRUE(doc.CanQueue());
     JoinDebugger();
     EXPECT_EQ(polls, (std::vector<QJsonObject> {Result(1, "s"), Result(1, "b? 3")}));
-    EXPECT_TRUE(doc.CanQueue());
 }
 
 TEST_F(ScriptDocChannelTest, HoverEvaluationIsCachedAndAStaleReplyIsNotTaken)
@@ -347,11 +348,15 @@ TEST_F(ScriptDocChannelTest, AWaitInsideAnAutomationCallFailsAtOnceInsteadOfHang
         reply = doc.WaitReply();
     });
     // Were the wait to start, this would end it after 3 s, so that the test fails, not hangs.
+    // The timer is the test's own: it must not fire on the document of a later test.
     bool bHung = false;
-    QTimer::singleShot(3000, [&] {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
         bHung = true;
         doc.OnChannelReleased();
     });
+    guard.start(3000);
     EXPECT_EQ(c.Ask(R"({"id":1,"op":"call","member":"ShowCallStack","args":["","",""]})"),
               Result(1, QJsonValue()));
     EXPECT_FALSE(bHung);
