@@ -91,6 +91,9 @@ subtest 'evaluation' => sub {
         ['my $z = 5; $z + $n', '26'],
         ['nosuch()', 'Undefined subroutine &main::nosuch called'],
         ['die { code => 7 }', '{"code" => 7}'],
+        # Typed text arrives as the bytes the user typed (UTF-8 here), whatever the wire's coding.
+        ["length q(caf\xc3\xa9)", '5'],
+        ["q(caf\xc3\xa9)", "caf\xc3\xa9"],
     );
     for my $case (@cases) {
         my ($expr, $want) = @$case;

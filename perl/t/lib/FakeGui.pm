@@ -21,7 +21,8 @@ use Time::HiRes ();
 our $TIMEOUT = 30;          # seconds for any single wait
 use constant POLL_MS => 60000;
 
-my $json = JSON::PP->new->ascii->canonical;
+# The window writes UTF-8: a byte string of the debugger goes out as its bytes' code points.
+my $json = JSON::PP->new->utf8->canonical;
 my $lib = Cwd::abs_path(File::Spec->catdir(File::Basename::dirname(File::Spec->rel2abs(__FILE__)), "..", "..", "lib"));
 
 my %canonical = map { lc($_) => $_ } qw(ScriptName CurrentLine Command Watches Reply

@@ -9,8 +9,8 @@ use strict;
 use warnings;
 
 use Config ();
+use Devel::Perlscope::Codec ();
 use Fcntl ();
-use JSON::PP ();
 use POSIX ();
 use Socket ();
 
@@ -24,8 +24,6 @@ use constant {
     REGISTRATION    => 'perlscope/server',
     PROGRAM         => 'perlscope',
 };
-
-my $json = JSON::PP->new->ascii->canonical;
 
 # The channel dies with one of these when the other side is gone or talks nonsense.
 package Devel::Perlscope::Channel::Broken {
@@ -160,8 +158,10 @@ sub set_async {
 # Closes this process's handle only: after a fork the parent keeps its session.
 sub close_channel {
     my ($self) = @_;
-    close $self->{sock} if $self->{sock};
+    # Taken out first: the signal handler may run between these statements and look at it.
+    my $s = $self->{sock};
     $self->{sock} = undef;
+    close $s if $s;
 }
 
 sub create {
@@ -235,7 +235,7 @@ sub _request {
     my $s = $self->{sock} or die Devel::Perlscope::Channel::Broken->new('closed');
     my $id = $self->{next_id}++;
     $req->{id} = $id;
-    my $line = $json->encode($req) . "\n";
+    my $line = Devel::Perlscope::Codec::encode_line($req) . "\n";
     while (length $line) {
         my $n = send($s, $line, Socket::MSG_NOSIGNAL());
         if (!defined $n) {
@@ -246,7 +246,7 @@ sub _request {
     }
     while (1) {
         while ($self->{buf} =~ s/\A([^\n]*)\n//) {
-            my $msg = eval { $json->decode($1) };
+            my $msg = Devel::Perlscope::Codec::decode_line($1);
             if (ref $msg ne 'HASH' || !defined $msg->{id}) {     # attention events and noise
                 $self->{attention} = 1;
                 next;
