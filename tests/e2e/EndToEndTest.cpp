@@ -146,6 +146,11 @@ TEST(EndToEnd, WatchesAndTipsShowTheSubsLexicals)
     std::string tip;
     ASSERT_TRUE(s.Doc()->LookupTip("$n", tip));
     EXPECT_EQ(tip, "$n = 3");
+    // Text with non-ASCII characters reaches the script as the bytes typed, and comes back so.
+    const std::string expr = "q(caf\xC3\xA9) . length q(\xC3\xA9)";
+    s.Doc()->EvaluateTip(expr);
+    ASSERT_TRUE(s.Doc()->LookupTip(expr, tip));
+    EXPECT_EQ(tip, expr + " = caf\xC3\xA9" "2");
 }
 
 TEST(EndToEnd, ConsoleOutputGoesToTheFileItNames)
