@@ -39,11 +39,17 @@ subtest 'answers are read as JSON::PP reads UTF-8' => sub {
         '{"id":3,"result":"a\u001eb\u001E\n\\\\n\"\/\t\b\f\r"}',
         '{"id":3,"result":"\u00e9\u263a"}', '{"id":3,"result":"\ud83d\ude00"}',
         '{"id":3,"result":1.5}', '{"id":3,"result":["a",1]}',
+        '{"id":3,"result":"a","x":"b"}', '{"id":3,"result":"a\\\\","x":"b"}',
+        '{"id":3,"result":"' . ('a\n' x 50000) . '"}',
         '{"error":{"code":"BadRequest","message":"no"},"id":4}', '{"event":"attention"}',
     );
+    my @warnings;
+    local $SIG{__WARN__} = sub { push @warnings, @_ };
     for my $line (@lines) {
-        is_deeply Devel::Perlscope::Codec::decode_line($line), $utf8->decode($line), $line;
+        is_deeply Devel::Perlscope::Codec::decode_line($line), $utf8->decode($line),
+            length $line > 80 ? substr($line, 0, 80) . '...' : $line;
     }
+    is_deeply \@warnings, [], 'no warnings, long strings included';
     for my $bad ('{"id":3,"result":"\q"}', '{"id":3,"result":"\u12"}', qq({"id":3,"result":"\xff"}),
                  qq({"id":3,"result":"a\x01"}), '{"id":3,"result":"\ud83d"}', 'nonsense', '') {
         is Devel::Perlscope::Codec::decode_line($bad), undef, "not JSON: $bad";

@@ -77,13 +77,16 @@ sub _wide {
 # The structure of one line (UTF-8, without its LF); undef when it is not JSON.
 sub decode_line {
     my ($line) = @_;
-    if ($line =~ /\A\{"id":(-?[0-9]{1,15}),"result":(?:(null)|(-?[0-9]{1,15})|"((?:[^"\\]++|\\.)*+)")\}\z/s) {
+    if ($line =~ /\A\{"id":(-?[0-9]{1,15}),"result":(?:(null)|(-?[0-9]{1,15})|"(.*)")\}\z/s) {
         return { id => 0 + $1, result => undef } if defined $2;
         return { id => 0 + $1, result => 0 + $3 } if defined $3;
         my ($id, $text) = ($1, $4);
-        # Escapes other than the simple ones, surrogates and raw control characters are left to
-        # JSON::PP (its errors included).
-        if ($text !~ /\\(?!["\\\/bfnrt]|u(?![dD][89abAB])[0-9a-fA-F]{4})|[\x00-\x1f]/
+        # A quote not escaped (another shape of line), escapes other than the simple ones,
+        # surrogates and raw control characters are left to JSON::PP (its errors included).
+        # No repeated group in these patterns: a long string would exceed the regex engine's
+        # recursion limit.
+        if ($text !~ /(?:\A|[^\\])(?:\\\\)*"/
+            && $text !~ /\\(?!["\\\/bfnrt]|u(?![dD][89abAB])[0-9a-fA-F]{4})|[\x00-\x1f]/
             && utf8::decode($text)) {
             $text =~ s/\\(?:u([0-9a-fA-F]{4})|(.))/defined $1 ? chr hex $1 : $unescape{$2}/ges;
             return { id => 0 + $id, result => $text };
