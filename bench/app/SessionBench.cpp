@@ -86,8 +86,10 @@ int main(int argc, char** argv)
     perl.setProcessEnvironment(env);
     perl.setWorkingDirectory(dir.path());
     perl.start("perl", {"-I" PERLSCOPE_SOURCE_DIR "/perl/lib", "-d:Perlscope", "loop.pl"});
-    QTimer wake;   // the waits below check their clocks at least this often
-    wake.start(1);
+    // The waits below check their deadlines at least this often. Coarse, so that the window
+    // sleeps between the debugger's requests as it does in use, instead of being kept awake.
+    QTimer wake;
+    wake.start(50);
     auto doc = [&] { return app.GetDocument(); };
     if (!WaitFor([&] { return doc() && doc()->GetCurrentLine() == 1 && doc()->CanQueue(); }, 20000)) {
         std::fprintf(stderr, "bench_session: the debugger did not stop at the first line\n");
@@ -110,9 +112,9 @@ int main(int argc, char** argv)
         // Let the stop settle as between a user's keystrokes: the module finishes the stop's
         // watch exchange and parks its poll for the next command.
         WaitFor([&] { return doc()->CanQueue(); }, 10000);
-        QElapsedTimer settle;
-        settle.start();
-        WaitFor([&] { return settle.elapsed() >= 5; }, 1000);
+        bool bSettled = false;
+        QTimer::singleShot(5, [&] { bSettled = true; });
+        WaitFor([&] { return bSettled; }, 1000);
     }
     std::sort(ms.begin(), ms.end());
     std::printf("step round trip over %d steps: median %.3f ms, p99 %.3f ms (targets: < 1 ms, < 3 ms)\n",
