@@ -1,7 +1,9 @@
 // bench_session: the application listening in this process, `perl -d:Perlscope` on a small
 // loop connecting to it. Measures (1) one step's round trip: from the step command queued in the
 // document until the debugger's new current line has been applied, over many steps (median and
-// 99th percentile; each step starts from a settled stop, as a user's would); (2) the processor time of both processes over 5 s stopped at a line.
+// 99th percentile; each step starts from a settled stop, as a user's would), beside the machine's
+// floor for it, a bare JSON exchange between two processes timed in the same run; (2) the
+// processor time of both processes over 5 s stopped at a line.
 #include "app/CommandLine.h"
 #include "app/MainFrame.h"
 #include "app/ScriptApp.h"
@@ -96,6 +98,13 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The machine's floor, measured in the same run: a bare JSON exchange between two processes.
+    QProcess bare;
+    bare.start("perl", {PERLSCOPE_SOURCE_DIR "/bench/perl/bare-exchange.pl", "--rounds", "1000"});
+    bare.waitForFinished(60000);
+    const QString bareText = QString::fromLocal8Bit(bare.readAllStandardOutput()).trimmed();
+    const double bareMedian = bareText.section(QLatin1String("median "), 1).section(' ', 0, 0).toDouble();
+
     const int steps = argc > 1 ? std::atoi(argv[1]) : 2000;
     std::vector<double> ms;
     ms.reserve(size_t(steps));
@@ -119,6 +128,8 @@ int main(int argc, char** argv)
     std::sort(ms.begin(), ms.end());
     std::printf("step round trip over %d steps: median %.3f ms, p99 %.3f ms (targets: < 1 ms, < 3 ms)\n",
                 steps, ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)]);
+    if (bareMedian > 0)
+        std::printf("%s; a step takes %.1fx its median\n", qPrintable(bareText), ms[ms.size() / 2] / bareMedian);
 
     wake.stop();
     const double gui0 = CpuMs(getpid()), perl0 = CpuMs(perl.processId());
