@@ -13,6 +13,7 @@
 #include "platform/Profile.h"
 #include "res/Resource.h"
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -21,28 +22,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-// User plus system time of a process in milliseconds, from /proc.
+// Processor time of a process's live threads in milliseconds, from the scheduler's own
+// nanosecond counts (/proc/PID/task/*/schedstat), not the 10 ms ticks of /proc/PID/stat.
 double CpuMs(qint64 pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream rest(text.substr(close + 2));
-    std::string field;
-    std::vector<std::string> f;
-    while (rest >> field)
-        f.push_back(field);
-    if (f.size() < 13)
-        return -1;
-    const double ticks = double(sysconf(_SC_CLK_TCK));
-    return (std::stod(f[11]) + std::stod(f[12])) * 1000.0 / ticks;   // utime, stime
+    const QString dir = QStringLiteral("/proc/%1/task").arg(pid);
+    double ns = 0;
+    for (const QString& task : QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream in((dir + '/' + task + QStringLiteral("/schedstat")).toStdString());
+        double run = 0;
+        if (in >> run)
+            ns += run;
+    }
+    return ns / 1e6;
 }
 
 bool WaitFor(const std::function<bool()>& cond, int nMs)
@@ -131,6 +127,10 @@ int main(int argc, char** argv)
     if (bareMedian > 0)
         std::printf("%s; a step takes %.1fx its median\n", qPrintable(bareText), ms[ms.size() / 2] / bareMedian);
 
+    // The last step's deferred updates (the state pane, the actions, repaints) come first.
+    bool bQuiet = false;
+    QTimer::singleShot(500, [&] { bQuiet = true; });
+    WaitFor([&] { return bQuiet; }, 2000);
     wake.stop();
     const double gui0 = CpuMs(getpid()), perl0 = CpuMs(perl.processId());
     QElapsedTimer idle;
@@ -141,7 +141,7 @@ int main(int argc, char** argv)
     while (done.isActive())
         PumpMessages(true);
     const double gui1 = CpuMs(getpid()), perl1 = CpuMs(perl.processId());
-    std::printf("stopped for %.1f s: GUI used %.1f ms of processor time, perl %.1f ms (target: none)\n",
+    std::printf("stopped for %.1f s: GUI used %.2f ms of processor time, perl %.2f ms (target: none)\n",
                 double(idle.elapsed()) / 1000.0, gui1 - gui0, perl1 - perl0);
 
     app.GetFrame()->ExecuteCommand(ID_DEBUG_QUIT);
