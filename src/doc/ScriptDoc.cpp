@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <cstdio>
 
 namespace {
 
@@ -34,7 +35,13 @@ private:
 } // namespace
 
 CScriptDoc::CScriptDoc() = default;
-CScriptDoc::~CScriptDoc() = default;
+CScriptDoc::~CScriptDoc()
+{
+    // Output files the debugger asked for but nobody read (a console command typed in the
+    // debugger command dialog) would stay in the temporary directory.
+    for (const std::string& strPath : m_tempFiles)
+        std::remove(strPath.c_str());
+}
 
 void CScriptDoc::GetLineRuns(int nLine, std::vector<uint32_t>& lengths, std::vector<COLORREF>& foregrounds,
                              std::vector<COLORREF>& backgrounds) const

@@ -321,6 +321,18 @@ TEST_F(ScriptDocChannelTest, TempFileAndCallStack)
     EXPECT_TRUE(name.section('/', -1).startsWith("psc"));
     QFile::remove(name);
 
+    // The files nobody took go with the document; a taken one is the taker's.
+    std::string strTaken, strLeft;
+    {
+        CScriptDoc d;
+        strTaken = d.NewTempFile();
+        strLeft = d.NewTempFile();
+        EXPECT_TRUE(d.TakeTempFile(strTaken));
+    }
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(strTaken)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(strLeft)));
+    QFile::remove(QString::fromStdString(strTaken));
+
     // Without a hook the call is answered and nothing is shown.
     EXPECT_EQ(c.Ask(R"({"id":2,"op":"call","member":"ShowCallStack","args":["a","b","c"]})"),
               Result(2, QJsonValue()));
