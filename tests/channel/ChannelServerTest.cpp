@@ -4,6 +4,7 @@
 #include "doc/ChannelCodec.h"
 #include "doc/ChannelServer.h"
 #include "FakeClient.h"
+#include "PumpUntil.h"
 #include "TestSupport.h"
 #include "platform/MessagePump.h"
 #include <QDir>
@@ -87,17 +88,6 @@ QJsonObject Attention()
 QString Code(const QJsonObject& answer)
 {
     return answer.value("error").toObject().value("code").toString();
-}
-
-// Pumps until done() holds or 10 s have passed; a timer keeps the waiting pump awake.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    QTimer wake;
-    wake.start(20);
-    const QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        PumpMessages(true);
-    return done();
 }
 
 class ChannelServerTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "doc/DocumentSite.h"
 #include "doc/ScriptDoc.h"
 #include "FakeClient.h"
+#include "PumpUntil.h"
 #include "TestSupport.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
@@ -106,17 +107,6 @@ public:
 private:
     CScriptDoc& m_doc;
 };
-
-// Pumps until done() holds or 10 s have passed; a timer keeps the waiting pump awake.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    QTimer wake;
-    wake.start(20);
-    const QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        PumpMessages(true);
-    return done();
-}
 
 class ScriptDocChannelTest : public ::testing::Test {
 protected:

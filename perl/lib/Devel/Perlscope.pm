@@ -119,9 +119,14 @@ sub guarded {
     };
     my $err = $@;
     detach($err) unless $ok;
-    # Our own requests raised the signal too; keep it only for a command still to be taken.
-    $signal = $chan && $chan->attention_due ? 1 : 0;
+    &settle_signal;
     alarm $alarm if $alarm;
+}
+
+# The answers to our own requests raise the signal too: keep it only for a command still to be
+# taken.
+sub settle_signal {
+    $signal = $chan && $chan->attention_due ? 1 : 0;
 }
 
 # Takes a command that became pending while the script ran, then stops when something says so.
@@ -685,8 +690,7 @@ sub attach {
         1;
     };
     if (!$ok) { $^P &= ~0x20; detach($@); return }
-    # The answers to these requests raised the signal too; a command is not pending yet.
-    $signal = $chan->attention_due ? 1 : 0;
+    &settle_signal;
     $SIG{__DIE__} = \&on_die;
     unless (defined &CORE::GLOBAL::fork) {
         no warnings 'redefine';
