@@ -8,7 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/ScriptApp.h"
 #include "doc/ScriptDoc.h"
-#include "platform/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "platform/MessagePump.h"
 #include "platform/Profile.h"
 #include "res/Resource.h"

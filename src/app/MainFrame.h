@@ -2,7 +2,7 @@
 // menus, the status panes and the docked expression bars; routes every command through the
 // active view, its document, itself and the application. Saves its placement and bar layout once.
 #pragma once
-#include "platform/FrameWnd.h"
+#include "ui/FrameWnd.h"
 #include <QPointer>
 #include <QTimer>
 #include <functional>

@@ -1,7 +1,7 @@
 // Saving the frame's picture at the first stop, then ending the run with the quit command.
 #include "app/ScreenshotView.h"
 #include "doc/ScriptDoc.h"
-#include "platform/FrameWnd.h"
+#include "ui/FrameWnd.h"
 #include "res/Resource.h"
 #include <QPointer>
 #include <QTimer>

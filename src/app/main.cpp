@@ -3,7 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/Registration.h"
 #include "app/ScriptApp.h"
-#include "platform/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "platform/StringTable.h"
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // CScriptDoc: the line store, how a script gets into it, and its colouring.
 #include "doc/ScriptDoc.h"
-#include "doc/PerlColorizer.h"
+#include "colour/PerlColorizer.h"
 #include "platform/Events.h"
 #include "platform/SysColor.h"
 #include "res/Resource.h"

@@ -3,11 +3,11 @@
 // the debugger when the file cannot be read. The script is never edited or saved here. As the
 // debugger's automation object it also keeps the channel state (ScriptDocChannel.cpp).
 #pragma once
-#include "doc/AutomationTarget.h"
-#include "doc/LineRuns.h"
-#include "doc/LineStore.h"
+#include "channel/AutomationTarget.h"
+#include "colour/LineRuns.h"
+#include "text/LineStore.h"
 #include "platform/Document.h"
-#include "search/Path.h"
+#include "paths/Path.h"
 #include <functional>
 #include <memory>
 #include <string>

@@ -7,11 +7,11 @@
 #include "doc/DebuggerCommands.h"
 #include "doc/DocumentSite.h"
 #include "doc/ScriptDoc.h"
-#include "platform/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "platform/MessagePump.h"
 #include "res/Resource.h"
-#include "search/RegExpOps.h"
-#include "search/StringOps.h"
+#include "text/RegExpOps.h"
+#include "text/StringOps.h"
 #include "settings/Settings.h"
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // No widgets: the frame applies the window placement, the pickers show the palette.
 #pragma once
 #include "platform/Types.h"
-#include "search/Path.h"
+#include "paths/Path.h"
 #include "settings/FontSpec.h"
 #include "tools/ToolList.h"
 #include "tools/ToolMacroList.h"

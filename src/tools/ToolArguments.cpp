@@ -2,9 +2,9 @@
 // computed once per call from the script's facts.
 #include "tools/ToolArguments.h"
 #include "platform/StringTable.h"
-#include "search/Path.h"
-#include "search/RegExp.h"
-#include "search/RegExpOps.h"
+#include "paths/Path.h"
+#include "text/RegExp.h"
+#include "text/RegExpOps.h"
 #include <QProcess>
 
 namespace {

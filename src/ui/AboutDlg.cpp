@@ -1,6 +1,6 @@
 // CAboutDlg: the texts, the picture, the hidden version line and its help topic.
 #include "ui/AboutDlg.h"
-#include "platform/Help.h"
+#include "ui/Help.h"
 #include "platform/StringTable.h"
 #include "ui/WndUtil.h"
 #include <QGuiApplication>

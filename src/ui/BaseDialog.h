@@ -5,7 +5,7 @@
 // with the original results (IDOK, IDCANCEL, or the value given to EndDialog).
 #pragma once
 #include "platform/CmdTarget.h"
-#include "platform/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "ui/DialogServices.h"
 #include "ui/WndUtil.h"
 #include <QDialog>

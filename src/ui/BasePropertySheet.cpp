@@ -1,7 +1,7 @@
 // CBasePropertySheet: the tab widget and buttons, the run, page OK / Cancel, help over tabs.
 #include "ui/BasePropertySheet.h"
 #include "platform/Events.h"
-#include "platform/Help.h"
+#include "ui/Help.h"
 #include "platform/StringTable.h"
 #include "ui/BaseDialog.h"
 #include "ui/BasePropertyPage.h"

@@ -4,7 +4,7 @@
 // Shares the dialog services; help over a tab is the help of that tab's page.
 #pragma once
 #include "platform/CmdTarget.h"
-#include "platform/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "ui/DialogServices.h"
 #include <QDialog>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "platform/AppException.h"
 #include "platform/CmdTarget.h"
 #include "platform/Events.h"
-#include "platform/Help.h"
+#include "ui/Help.h"
 #include "platform/StringTable.h"
 #include "ui/WndUtil.h"
 #include <QAbstractEventDispatcher>

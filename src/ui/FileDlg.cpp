@@ -1,6 +1,6 @@
 // CFileDlg: the dialog string's parts and the run on QFileDialog.
 #include "ui/FileDlg.h"
-#include "platform/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "platform/StringTable.h"
 #include <QFileDialog>
 

@@ -1,9 +1,9 @@
 // Gathering the variables near the execution point.
 #include "views/AutoListView.h"
 #include "doc/ScriptDoc.h"
-#include "platform/FrameWnd.h"
-#include "search/RegExp.h"
-#include "search/RegExpOps.h"
+#include "ui/FrameWnd.h"
+#include "text/RegExp.h"
+#include "text/RegExpOps.h"
 #include "settings/Settings.h"
 #include "views/ScriptView.h"
 #include "views/ViewUtil.h"

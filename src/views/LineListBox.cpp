@@ -1,7 +1,7 @@
 // The list box: rows, selection by keys and mouse, and the notifications to the parent.
 #include "views/LineListBox.h"
 #include "platform/Events.h"
-#include "platform/FrameWnd.h"
+#include "ui/FrameWnd.h"
 #include "settings/Settings.h"
 #include "views/Drawing.h"
 #include "views/ImageList.h"

@@ -1,7 +1,7 @@
 // The status bar's panes and the double-click on the line pane.
 #include "views/MainStatusBar.h"
 #include "platform/Events.h"
-#include "platform/FrameWnd.h"
+#include "ui/FrameWnd.h"
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 #include "views/ScriptView.h"
 #include "doc/ScriptDoc.h"
 #include "platform/Events.h"
-#include "platform/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "res/Resource.h"
 #include "settings/Settings.h"
 #include "views/ExprListView.h"

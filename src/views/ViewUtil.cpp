@@ -1,8 +1,8 @@
 // Settings and colour pairs, frame pane and control identifiers for the views.
 #include "views/ViewUtil.h"
-#include "platform/FrameWnd.h"
+#include "ui/FrameWnd.h"
 #include "platform/SysColor.h"
-#include "search/RegExp.h"
+#include "text/RegExp.h"
 #include "settings/Settings.h"
 #include <QVariant>
 #include <QWidget>

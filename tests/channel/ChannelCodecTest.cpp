@@ -1,5 +1,5 @@
 // The wire codec: integers with their bounds, byte strings as code points 0-255, answer lines.
-#include "doc/ChannelCodec.h"
+#include "channel/ChannelCodec.h"
 #include "TestSupport.h"
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 // The channel server against a fake debugger and a fake document: every member, every error,
 // the long poll, the attention event, the end of the channel, also in the middle of a wait.
-#include "doc/AutomationTarget.h"
-#include "doc/ChannelCodec.h"
-#include "doc/ChannelServer.h"
+#include "channel/AutomationTarget.h"
+#include "channel/ChannelCodec.h"
+#include "channel/ChannelServer.h"
 #include "FakeClient.h"
 #include "PumpUntil.h"
 #include "TestSupport.h"

@@ -2,7 +2,7 @@
 // every message box and beep instead of showing or sounding them.
 #pragma once
 #include "TestSupport.h"
-#include "platform/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "platform/Profile.h"
 #include "settings/Settings.h"
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The find dialog and the pane's Find command: the remembered text, options and position, Find
 // next storing the search and running it, closing storing the position, one dialog at a time.
 #include "DialogTestSupport.h"
-#include "search/FindDlg.h"
+#include "dialogs/FindDlg.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>

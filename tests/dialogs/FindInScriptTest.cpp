@@ -4,7 +4,7 @@
 #include "platform/Events.h"
 #include "platform/StringTable.h"
 #include "res/Resource.h"
-#include "search/FindInScript.h"
+#include "dialogs/FindInScript.h"
 #include <QCoreApplication>
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 // The folder browser: a chosen folder, cancelling, and a selection that is not a directory.
 #include "DialogTestSupport.h"
-#include "search/FolderBrowser.h"
+#include "dialogs/FolderBrowser.h"
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>

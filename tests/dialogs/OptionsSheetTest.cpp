@@ -4,7 +4,7 @@
 #include "DialogTestSupport.h"
 #include "platform/Events.h"
 #include "platform/StringTable.h"
-#include "settings/OptionsSheet.h"
+#include "dialogs/OptionsSheet.h"
 #include "ui/ColorCombo.h"
 #include "ui/FontSpecDialog.h"
 #include "ui/NumEdit.h"

@@ -5,7 +5,7 @@
 #include "platform/StringTable.h"
 #include "tools/ToolList.h"
 #include "tools/ToolMacroList.h"
-#include "tools/ToolsDlg.h"
+#include "dialogs/ToolsDlg.h"
 #include "ui/AccelListBox.h"
 #include "ui/CmdToolBar.h"
 #include "ui/ListEditBar.h"

@@ -3,8 +3,8 @@
 #pragma once
 #include "TestSupport.h"
 #include "platform/AppException.h"
-#include "platform/Help.h"
-#include "platform/MessageBox.h"
+#include "ui/Help.h"
+#include "ui/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
 #include <QStringList>

@@ -3,7 +3,7 @@
 // rectangle and evaluation round trip, go to line, bookmarks, list activation, options change.
 #include "ViewFixture.h"
 #include "platform/Events.h"
-#include "platform/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "platform/StringTable.h"
 #include "res/Resource.h"
 #include "views/ImageList.h"

@@ -1,0 +1,345 @@
+// The channel server: socket set-up, the request loop, the long poll and the attention event.
+#include "channel/ChannelServer.h"
+#include <QCoreApplication>
+#include "channel/AutomationDispatch.h"
+#include "channel/AutomationTarget.h"
+#include "channel/ChannelCodec.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kMaxSocketPath = 106;   // bytes; the longest path QLocalServer can listen on
+
+bool Fail(QString* pError, const QString& message)
+{
+    if (pError)
+        *pError = message;
+    return false;
+}
+
+// True when a server accepts connections on the socket file at path.
+bool SocketAnswers(const QByteArray& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    const bool bAnswers = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return bAnswers;
+}
+}
+
+CChannelServer::CChannelServer(Factory fnCreate, QObject* pParent)
+    : QObject(pParent), m_fnCreate(std::move(fnCreate))
+{
+    m_pollTimer.setSingleShot(true);
+    connect(&m_pollTimer, &QTimer::timeout, this, &CChannelServer::AnswerPoll);
+}
+
+CChannelServer::~CChannelServer()
+{
+    if (m_pTarget)
+        m_pTarget->m_pChannel = nullptr;
+}
+
+bool CChannelServer::Adopt(int fd, QString* pError)
+{
+    if (m_state != State::Idle || m_pListener)
+        return Fail(pError, QStringLiteral("the channel is already set up"));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return Fail(pError, QStringLiteral("descriptor %1 is not open").arg(fd));
+    if (!S_ISSOCK(st.st_mode))
+        return Fail(pError, QStringLiteral("descriptor %1 is not a socket").arg(fd));
+    // External tools started later must not inherit the channel: a copy held open by them would
+    // hide the end of this process from the debugger.
+    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    auto* pSocket = new QLocalSocket(this);
+    if (!pSocket->setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+        delete pSocket;
+        return Fail(pError, QStringLiteral("descriptor %1 cannot be used as the channel").arg(fd));
+    }
+    Attach(pSocket);
+    return true;
+}
+
+bool CChannelServer::Listen(const QString& strPath, QString* pError)
+{
+    if (m_state != State::Idle || m_pListener)
+        return Fail(pError, QStringLiteral("the channel is already set up"));
+    const QByteArray path = QFile::encodeName(strPath);
+    if (!strPath.startsWith(QLatin1Char('/')))
+        return Fail(pError, QStringLiteral("%1: the socket path must be absolute").arg(strPath));
+    if (path.size() > kMaxSocketPath)
+        return Fail(pError, QStringLiteral("%1: the socket path is longer than %2 bytes")
+                                .arg(strPath).arg(kMaxSocketPath));
+    const QByteArray dir = QFile::encodeName(QFileInfo(strPath).absolutePath());
+    struct stat st {};
+    if (::lstat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return Fail(pError, QStringLiteral("%1: no such directory").arg(QFile::decodeName(dir)));
+    if (st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
+        return Fail(pError, QStringLiteral("%1: the directory must be yours and closed to others "
+                                           "(mode 0700)").arg(QFile::decodeName(dir)));
+    if (::lstat(path.constData(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode))
+            return Fail(pError, QStringLiteral("%1: exists and is not a socket").arg(strPath));
+        if (SocketAnswers(path))
+            return Fail(pError, QStringLiteral("%1: another server is listening").arg(strPath));
+        QLocalServer::removeServer(strPath);   // stale: left by a server that ended abruptly
+    }
+    auto* pListener = new QLocalServer(this);
+    pListener->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!pListener->listen(strPath)) {
+        const QString why = pListener->errorString();
+        delete pListener;
+        return Fail(pError, QStringLiteral("%1: %2").arg(strPath, why));
+    }
+    ::chmod(path.constData(), 0600);
+    m_pListener = pListener;
+    connect(m_pListener, &QLocalServer::newConnection, this, &CChannelServer::OnNewConnection);
+    return true;
+}
+
+void CChannelServer::OnNewConnection()
+{
+    while (QLocalSocket* pSocket = m_pListener->nextPendingConnection()) {
+        if (m_state != State::Idle) {
+            pSocket->abort();
+            pSocket->deleteLater();
+            continue;
+        }
+        pSocket->setParent(this);
+        Attach(pSocket);
+        // One debug run per process: stop listening (this also removes the socket file).
+        m_pListener->close();
+    }
+}
+
+void CChannelServer::Attach(QLocalSocket* pSocket)
+{
+    m_pSocket = pSocket;
+    m_state = State::Open;
+    // Bounds the buffer: a line longer than the limit fills it without a line end.
+    m_pSocket->setReadBufferSize(CHANNEL_MAX_LINE + 1);
+    // Posted, so that a wait entered while serving a request never runs inside readyRead (Qt
+    // would not emit it again there) and so that the end is seen after the buffered lines; at
+    // high priority, so that a request is answered before pending repaints of the window.
+    connect(m_pSocket, &QLocalSocket::readyRead, this, &CChannelServer::PostDrain);
+    connect(m_pSocket, &QLocalSocket::disconnected, this, &CChannelServer::PostDrain);
+}
+
+QEvent::Type CChannelServer::DrainEventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void CChannelServer::PostDrain()
+{
+    if (m_bDrainPosted)
+        return;
+    m_bDrainPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(DrainEventType()), Qt::HighEventPriority);
+}
+
+bool CChannelServer::event(QEvent* e)
+{
+    if (e->type() == DrainEventType()) {
+        m_bDrainPosted = false;
+        Drain();
+        return true;
+    }
+    return QObject::event(e);
+}
+
+void CChannelServer::Drain()
+{
+    // A drain already on the stack (a request's call runs a nested event loop) carries on with
+    // the buffered lines once that request has returned; answers stay in order.
+    if (m_bServing || !m_pSocket)
+        return;
+    m_bServing = true;
+    while (m_state == State::Open) {
+        if (m_pSocket->canReadLine()) {
+            QByteArray line = m_pSocket->readLine();
+            line.chop(1);
+            if (line.size() > CHANNEL_MAX_LINE) {
+                Write(EncodeChannelError(QJsonValue(), {ChannelErrorCode::TooLarge,
+                                         QStringLiteral("a line over 64 MiB")}));
+                End();
+                break;
+            }
+            // A request while a long poll is parked: the client has given up waiting.
+            if (m_bPollParked)
+                AnswerPoll();
+            Serve(line);
+            continue;
+        }
+        if (m_pSocket->bytesAvailable() > CHANNEL_MAX_LINE) {
+            Write(EncodeChannelError(QJsonValue(), {ChannelErrorCode::TooLarge,
+                                     QStringLiteral("a line over 64 MiB")}));
+            End();
+        } else if (m_pSocket->state() != QLocalSocket::ConnectedState) {
+            End();   // the end of the stream; a partial last line is dropped
+        }
+        break;
+    }
+    m_bServing = false;
+    NotifyEnd();
+}
+
+void CChannelServer::Serve(const QByteArray& line)
+{
+    CChannelRequest req;
+    CChannelError err;
+    if (!ParseChannelRequest(line, req, err)) {
+        Write(EncodeChannelError(req.id, err));
+        return;
+    }
+    switch (req.op) {
+    case ChannelOp::Create:
+        if (m_bCreated) {
+            Write(EncodeChannelError(req.id, {ChannelErrorCode::BadRequest,
+                                     QStringLiteral("the document is already created")}));
+            return;
+        }
+        m_pTarget = m_fnCreate ? m_fnCreate() : nullptr;
+        if (!m_pTarget) {
+            Write(EncodeChannelError(req.id, {ChannelErrorCode::NotReady,
+                                     QStringLiteral("the document could not be created")}));
+            return;
+        }
+        m_pTarget->m_pChannel = this;
+        m_bCreated = true;
+        Write(EncodeChannelResult(req.id, QJsonValue()));
+        return;
+    case ChannelOp::Release:
+        if (!m_bCreated) {
+            Write(EncodeChannelError(req.id, {ChannelErrorCode::NotReady,
+                                     QStringLiteral("no document: send create first")}));
+            return;
+        }
+        Write(EncodeChannelResult(req.id, QJsonValue()));
+        End();
+        return;
+    case ChannelOp::Get:
+    case ChannelOp::Put:
+    case ChannelOp::Call:
+        ServeMember(req);
+        return;
+    }
+}
+
+void CChannelServer::ServeMember(const CChannelRequest& req)
+{
+    if (!m_pTarget) {
+        Write(EncodeChannelError(req.id, {ChannelErrorCode::NotReady,
+                                 m_bCreated ? QStringLiteral("the document is closed")
+                                            : QStringLiteral("no document: send create first")}));
+        return;
+    }
+    if (req.bWait) {
+        const CAutomationMember* m = FindAutomationMember(req.member);
+        if (m && m->nId != DISPID_COMMAND) {
+            Write(EncodeChannelError(req.id, {ChannelErrorCode::BadRequest,
+                                     QStringLiteral("wait is only allowed on Command")}));
+            return;
+        }
+        qint64 nWait = 0;
+        const IntegerCheck check = ReadChannelInteger(req.wait, 0, CHANNEL_MAX_WAIT, nWait);
+        if (m && check != IntegerCheck::Ok) {
+            Write(EncodeChannelError(req.id, check == IntegerCheck::NotInteger
+                    ? CChannelError{ChannelErrorCode::TypeMismatch,
+                                    QStringLiteral("wait: an integer is due")}
+                    : CChannelError{ChannelErrorCode::Overflow,
+                                    QStringLiteral("wait: must lie in 0 .. %1 ms")
+                                        .arg(CHANNEL_MAX_WAIT)}));
+            return;
+        }
+        if (m && nWait > 0 && m_pTarget->GetCommand().empty()) {
+            m_bPollParked = true;
+            m_pollId = req.id;
+            m_pollTimer.start(int(nWait));
+            return;
+        }
+    }
+    QJsonValue result;
+    CChannelError err;
+    if (InvokeAutomationMember(*m_pTarget, req, result, err))
+        Write(EncodeChannelResult(req.id, result));
+    else
+        Write(EncodeChannelError(req.id, err));
+}
+
+void CChannelServer::OnCommandPending()
+{
+    if (m_state != State::Open)
+        return;
+    if (m_bPollParked) {
+        AnswerPoll();
+        return;
+    }
+    // Inside a request the client is not running freely: it reads Command next by itself.
+    if (!m_bServing)
+        Write(EncodeChannelAttention());
+}
+
+void CChannelServer::AnswerPoll()
+{
+    if (!m_bPollParked)
+        return;
+    m_bPollParked = false;
+    m_pollTimer.stop();
+    if (m_pTarget)
+        Write(EncodeChannelResult(m_pollId, ChannelBytesValue(m_pTarget->GetCommand())));
+    else
+        Write(EncodeChannelError(m_pollId, {ChannelErrorCode::NotReady,
+                                 QStringLiteral("the document is closed")}));
+}
+
+void CChannelServer::DetachTarget()
+{
+    m_pTarget = nullptr;
+    AnswerPoll();
+}
+
+void CChannelServer::Write(const QByteArray& data)
+{
+    if (!m_pSocket || m_pSocket->state() != QLocalSocket::ConnectedState)
+        return;
+    m_pSocket->write(data);
+    m_pSocket->flush();
+}
+
+void CChannelServer::End()
+{
+    m_state = State::Ended;
+    m_bPollParked = false;
+    m_pollTimer.stop();
+    m_pSocket->disconnectFromServer();
+}
+
+void CChannelServer::NotifyEnd()
+{
+    if (m_state != State::Ended || m_bServing || m_bEndNotified)
+        return;
+    m_bEndNotified = true;
+    QPointer<CChannelServer> self(this);
+    if (m_pTarget)
+        m_pTarget->OnChannelReleased();
+    if (self)
+        Q_EMIT Released();
+}

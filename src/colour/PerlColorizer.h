@@ -1,0 +1,58 @@
+// CPerlColorizer: colours the lines of a Perl script, line by line, with the rules of
+// PerlSyntax.h: POD blocks, then keywords, then comments, strings, patterns and quote-like
+// operators. Inputs are the keyword list and the category colours; no settings, no document.
+#pragma once
+#include "colour/KeywordSet.h"
+#include "colour/LineRuns.h"
+#include "text/LineStore.h"
+#include "colour/PerlSyntax.h"
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CPerlColorizer {
+public:
+    // The resolved colours of the 11 categories. Keywords are coloured only when category 4
+    // looks different from category 0.
+    void SetColors(const ColorTable& fore, const ColorTable& back);
+    // Appends a keyword to the list; matching is case-sensitive and by whole word. An empty
+    // keyword matches nothing.
+    void AddKeyword(std::string_view keyword);
+
+    // Rebuilds `runs` for every line of `lines`.
+    void Colorize(const CLineStore& lines, CLineRuns& runs);
+
+private:
+    struct Span {
+        size_t nStart;
+        size_t nLength;
+        int nOrder;   // keyword list position: later keywords are spliced in later
+    };
+    struct Token {
+        size_t nStart;
+        size_t nEnd;   // inclusive
+        ColorCategory category;
+    };
+    void ColorizeLine(std::string_view line, CLineRuns& runs);
+    // The general way, for keyword lists with keywords that are not plain words.
+    void ColorizeLineSpliced(std::string_view line, CLineRuns& runs);
+    void FindKeywords(std::string_view line);
+    void FindTokens(std::string_view line);
+    // Whether a token (comment, string, pattern, quote-like operator) starts at p.
+    static bool MatchToken(std::string_view line, size_t p, Token& token);
+
+    ColorTable m_fore {};
+    ColorTable m_back {};
+    bool m_bKeywordsShown = false;        // category 4 looks different from category 0
+    CKeywordSet m_words;                  // keywords of word characters only
+    std::vector<std::string> m_odd;       // the other keywords, with their list positions
+    std::vector<int> m_oddOrder;
+    int m_nKeywords = 0;
+
+    // Scratch, kept between lines so that colouring a line allocates nothing.
+    std::vector<Span> m_spans;
+    std::vector<uint32_t> m_keyLengths;   // the line's runs after the keyword pass
+    std::vector<ColorCategory> m_keyCategories;
+    std::vector<uint32_t> m_spliceLengths, m_spliceFore, m_spliceBack;
+    std::vector<Token> m_tokens;
+};

@@ -1,0 +1,171 @@
+// CScriptDocCommands: the debugger command table of the document, its update handlers, the
+// dialogs it opens (with the document pointing to the open one), and the registration.
+#include "dialogs/ScriptDocCommands.h"
+#include "dialogs/BreakpointPropsDlg.h"
+#include "dialogs/BreakpointsDlg.h"
+#include "dialogs/CallStackDlg.h"
+#include "dialogs/CommandDlg.h"
+#include "dialogs/ConsoleDlg.h"
+#include "dialogs/DebugDialogLayout.h"
+#include "doc/DebuggerCommands.h"
+#include "dialogs/EvaluateDlg.h"
+#include "doc/ScriptDoc.h"
+#include "dialogs/ScriptViewAccess.h"
+#include "ui/FrameWnd.h"
+#include "res/Resource.h"
+#include "settings/Settings.h"
+#include <memory>
+
+namespace {
+// Runs a debugger dialog modally while the document points to it. False when the dialog went
+// with its frame during the run (the debugger ended it): then nothing else may be touched.
+template <class T>
+bool RunActiveDialog(CScriptDoc& doc, CModalDialog<T>& dlg)
+{
+    doc.SetActiveDialog(dlg.Get());
+    dlg->DoModal();
+    if (!dlg.IsAlive())
+        return false;
+    doc.SetActiveDialog(nullptr);
+    return true;
+}
+}
+
+CScriptDocCommands::CScriptDocCommands(CScriptDoc& doc) : m_doc(doc)
+{
+    const struct {
+        UINT nID;
+        const char* pszCommand;
+        bool bFollow;   // the view follows the debugger to its next line
+    } queued[] = {
+        {ID_DEBUG_EXEC_1, DBG_EXEC_1, true},
+        {ID_DEBUG_EXEC_2, DBG_EXEC_2, true},
+        {ID_DEBUG_EXEC_3, DBG_EXEC_3, true},
+        {ID_DEBUG_EXEC_4, DBG_EXEC_4, true},
+        {ID_DEBUG_QUIT, DBG_QUIT, false},
+        {ID_DEBUG_CLEAR_BREAKPOINTS, DBG_DELETE_ALL_BREAKPOINTS, false},
+        {ID_DEBUG_CALL_STACK, DBG_CALL_STACK, false},
+    };
+    for (const auto& q : queued) {
+        const std::string strCommand = q.pszCommand;
+        const bool bFollow = q.bFollow;
+        OnCommand(q.nID, [this, strCommand, bFollow] { Queue(strCommand, bFollow); });
+        OnUpdateCommand(q.nID, [this](CCmdUI* pUI) { EnableInRun(pUI); });
+    }
+    OnCommand(ID_DEBUG_32818, [this] { Queue(DBG_CMD_32818, false); });
+    OnUpdateCommand(ID_DEBUG_32818, [](CCmdUI* pUI) { pUI->Enable(true); });
+
+    OnCommand(ID_DEBUG_CONSOLE, [this] { OnConsole(); });
+    OnCommand(ID_DEBUG_BREAKPOINTS, [this] { OnBreakpoints(); });
+    OnCommand(ID_DEBUG_EVALUATE, [this] { OnEvaluate(); });
+    OnCommand(ID_DEBUG_COMMAND, [this] { OnDebuggerCommand(); });
+    for (UINT nID : {ID_DEBUG_CONSOLE, ID_DEBUG_BREAKPOINTS, ID_DEBUG_EVALUATE, ID_DEBUG_COMMAND})
+        OnUpdateCommand(nID, [this](CCmdUI* pUI) { EnableInRun(pUI); });
+
+    OnCommand(ID_DEBUG_BREAKPOINT_HERE, [this] { OnBreakpointHere(); });
+    OnCommand(ID_DEBUG_EXEC_TO_CARET, [this] { OnExecToCaret(); });
+    OnCommand(ID_DEBUG_AT_CARET, [this] { OnAtCaret(); });
+    for (UINT nID : {ID_DEBUG_BREAKPOINT_HERE, ID_DEBUG_EXEC_TO_CARET, ID_DEBUG_AT_CARET})
+        OnUpdateCommand(nID, [this](CCmdUI* pUI) { EnableAtCaret(pUI); });
+
+    OnCommand(ID_DEBUG_SHOW_LINE, [this] { OnShowLine(); });
+    OnUpdateCommand(ID_DEBUG_SHOW_LINE,
+                    [this](CCmdUI* pUI) { pUI->Enable(m_doc.GetCurrentLine() >= 1); });
+}
+
+void CScriptDocCommands::EnableInRun(CCmdUI* pUI) const
+{
+    pUI->Enable(!m_doc.GetScriptName().empty());
+}
+
+void CScriptDocCommands::EnableAtCaret(CCmdUI* pUI) const
+{
+    pUI->Enable(!m_doc.GetScriptName().empty() && GetCaretLine() >= 0);
+}
+
+void CScriptDocCommands::Queue(const std::string& strCommand, bool bFollow)
+{
+    if (m_doc.QueueCommand(strCommand) && bFollow)
+        RequestGotoDebuggerLine();
+}
+
+void CScriptDocCommands::OnExecToCaret()
+{
+    const int nCaret = GetCaretLine();
+    if (nCaret >= 0)
+        Queue(ExecToLineCommand(nCaret + 1), true);
+}
+
+void CScriptDocCommands::OnAtCaret()
+{
+    const int nCaret = GetCaretLine();
+    if (nCaret >= 0 && m_doc.QueueCommand(AtLineCommand(nCaret + 1)))
+        RequestShowCurrentLine();
+}
+
+void CScriptDocCommands::OnShowLine()
+{
+    RequestGotoDebuggerLine();
+    m_doc.UpdateAllViews(nullptr, HINT_CURRENT_LINE);
+}
+
+void CScriptDocCommands::OnConsole()
+{
+    if (!m_doc.CheckChannel())
+        return;
+    CModalDialog<CConsoleDlg> dlg(new CConsoleDlg(&m_doc, AfxGetMainFrame()));
+    RunActiveDialog(m_doc, dlg);
+}
+
+void CScriptDocCommands::OnBreakpoints()
+{
+    if (!m_doc.CheckChannel())
+        return;
+    CModalDialog<CBreakpointsDlg> dlg(new CBreakpointsDlg(&m_doc, GetCaretLine(), AfxGetMainFrame()));
+    if (RunActiveDialog(m_doc, dlg))
+        m_doc.UpdateAllViews(nullptr, HINT_MARGIN);
+}
+
+void CScriptDocCommands::OnEvaluate()
+{
+    if (!m_doc.CheckChannel())
+        return;
+    CModalDialog<CEvaluateDlg> dlg(new CEvaluateDlg(&m_doc, AfxGetMainFrame()));
+    RunActiveDialog(m_doc, dlg);
+}
+
+void CScriptDocCommands::OnDebuggerCommand()
+{
+    if (!m_doc.CheckChannel())
+        return;
+    CModalDialog<CCommandDlg> dlg(new CCommandDlg(&m_doc, AfxGetMainFrame()));
+    RunActiveDialog(m_doc, dlg);
+}
+
+void CScriptDocCommands::OnBreakpointHere()
+{
+    const int nCaret = GetCaretLine();
+    if (nCaret < 0 || !m_doc.CheckChannel())
+        return;
+    std::string strCondition = DEFAULT_CONDITION;
+    if (const CSettings* pSettings = GetAppSettings()) {
+        for (int i = 0; i < pSettings->GetBreakpointCount(); ++i) {
+            if (pSettings->GetBreakpointLine(i) == nCaret) {
+                strCondition = pSettings->GetBreakpointCondition(i);
+                break;
+            }
+        }
+    }
+    CModalDialog<CBreakpointPropsDlg> dlg(new CBreakpointPropsDlg(
+        &m_doc, CBreakpointPropsDlg::MODE_NEW, m_doc.GetLineCount(), AfxGetMainFrame()));
+    dlg->m_nLine = nCaret + 1;
+    dlg->m_strCondition = strCondition;
+    if (dlg->DoModal() == IDOK && dlg.IsAlive())
+        m_doc.QueueCommand(SetBreakpointCommand(dlg->m_nLine, dlg->m_strCondition));
+}
+
+void RegisterScriptDocCommands(CScriptDoc& doc)
+{
+    doc.SetCommandHandlers(std::make_unique<CScriptDocCommands>(doc));
+    doc.SetCallStackHandler(ShowCallStackDialog);
+}

@@ -1,0 +1,92 @@
+// String edits, joining, integer parsing and the compiled separators.
+#include "text/StringOps.h"
+#include "text/RegExp.h"
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+const CRegExp& ExprSeparatorRegExp()
+{
+    static const CRegExp re(EXPR_SEPARATOR);
+    return re;
+}
+
+const CRegExp& ListSeparatorRegExp()
+{
+    static const CRegExp re(LIST_SEPARATOR);
+    return re;
+}
+
+namespace {
+
+size_t ClampOffset(const std::string& strText, int nOffset)
+{
+    if (nOffset < 0)
+        return 0;
+    return std::min(size_t(nOffset), strText.size());
+}
+
+size_t ClampCount(const std::string& strText, size_t offset, int nCount)
+{
+    if (nCount < 0)
+        return 0;
+    return std::min(size_t(nCount), strText.size() - offset);
+}
+
+}  // namespace
+
+void InsertText(std::string& strText, const std::string& strInserted, int nOffset)
+{
+    strText.insert(ClampOffset(strText, nOffset), strInserted);
+}
+
+void DeleteText(std::string& strText, int nOffset, int nCount)
+{
+    const size_t offset = ClampOffset(strText, nOffset);
+    strText.erase(offset, ClampCount(strText, offset, nCount));
+}
+
+void ReplaceText(std::string& strText, const std::string& strReplacement, int nOffset, int nCount)
+{
+    const size_t offset = ClampOffset(strText, nOffset);
+    strText.replace(offset, ClampCount(strText, offset, nCount), strReplacement);
+}
+
+bool ChopLast(std::string& strText)
+{
+    if (strText.empty())
+        return false;
+    strText.pop_back();
+    return true;
+}
+
+std::string JoinStrings(const std::string& strSeparator, const std::vector<std::string>& array)
+{
+    std::string out;
+    if (array.empty())
+        return out;
+    size_t size = strSeparator.size() * (array.size() - 1);
+    for (const std::string& s : array)
+        size += s.size();
+    out.reserve(size);
+    for (size_t i = 0; i < array.size(); ++i) {
+        if (i > 0)
+            out += strSeparator;
+        out += array[i];
+    }
+    return out;
+}
+
+bool ParseInteger(const std::string& strText, int nRadix, int& nValue)
+{
+    const int base = nRadix == 8 || nRadix == 16 ? nRadix : 10;
+    const char* begin = strText.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(begin, &end, base);
+    if (end == begin || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return false;
+    nValue = static_cast<int>(value);
+    return true;
+}

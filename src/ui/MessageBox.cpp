@@ -1,0 +1,58 @@
+// Message boxes on QMessageBox, with the icon and buttons of the original type flags.
+#include "ui/MessageBox.h"
+#include "platform/StringTable.h"
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+MessageBoxHook g_hook;
+std::function<void(UINT)> g_beepHook;
+}
+
+void SetMessageBoxHook(MessageBoxHook hook) { g_hook = std::move(hook); }
+void SetBeepHook(std::function<void(UINT)> hook) { g_beepHook = std::move(hook); }
+
+int AfxMessageBox(const QString& text, UINT nType, UINT nHelpId)
+{
+    if (g_hook)
+        return g_hook(text, nType, nHelpId);
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(QCoreApplication::applicationName());
+    box.setText(text);
+    switch (nType & 0xF0) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    QMessageBox::StandardButtons buttons;
+    switch (nType & 0x0F) {
+    case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case MB_YESNOCANCEL: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    default: buttons = QMessageBox::Ok; break;
+    }
+    box.setStandardButtons(buttons);
+    if (nType & MB_DEFBUTTON2)
+        box.setDefaultButton((nType & 0x0F) == MB_OKCANCEL ? QMessageBox::Cancel : QMessageBox::No);
+    switch (box.exec()) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return (nType & 0x0F) == MB_YESNO ? IDNO : IDCANCEL;
+    }
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nHelpId)
+{
+    return AfxMessageBox(LoadQString(nIDPrompt), nType, nHelpId == UINT(-1) ? nIDPrompt : nHelpId);
+}
+
+void MessageBeep(UINT nType)
+{
+    if (g_beepHook)
+        g_beepHook(nType);
+    else
+        QApplication::beep();
+}
