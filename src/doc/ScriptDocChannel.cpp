@@ -7,7 +7,7 @@
 #include "doc/DebuggerCommands.h"
 #include "doc/DocumentSite.h"
 #include "doc/ScriptDoc.h"
-#include "ui/MessageBox.h"
+#include "platform/MessageBoxCodes.h"
 #include "platform/MessagePump.h"
 #include "res/Resource.h"
 #include "text/RegExpOps.h"

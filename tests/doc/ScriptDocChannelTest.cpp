@@ -9,7 +9,7 @@
 #include "channel/PumpUntil.h"
 #include "TestSupport.h"
 #include "platform/Events.h"
-#include "ui/MessageBox.h"
+#include "platform/MessageBoxCodes.h"
 #include "platform/MessagePump.h"
 #include "platform/Profile.h"
 #include "res/Resource.h"
