@@ -116,16 +116,30 @@ bool CChannelServer::Listen(const QString& strPath, QString* pError)
 void CChannelServer::OnNewConnection()
 {
     while (QLocalSocket* pSocket = m_pListener->nextPendingConnection()) {
-        if (m_state != State::Idle) {
-            pSocket->abort();
-            pSocket->deleteLater();
-            continue;
-        }
         pSocket->setParent(this);
-        Attach(pSocket);
-        // One debug run per process: stop listening (this also removes the socket file).
-        m_pListener->close();
+        if (m_state == State::Idle)
+            Attach(pSocket);
+        else
+            m_waiting.push_back(pSocket);   // served if the one before ends without create
     }
+}
+
+bool CChannelServer::DropClientBeforeCreate()
+{
+    if (m_bCreated || !m_pListener || !m_pListener->isListening())
+        return false;
+    // A connection that ends before create is no debug run (another server probing whether
+    // this one is alive, a client that gave up): forget it and go on listening.
+    m_pSocket->deleteLater();
+    m_pSocket = nullptr;
+    m_state = State::Idle;
+    if (!m_waiting.empty()) {
+        QLocalSocket* pNext = m_waiting.front();
+        m_waiting.erase(m_waiting.begin());
+        Attach(pNext);
+        PostDrain();   // it may have sent its requests already
+    }
+    return true;
 }
 
 void CChannelServer::Attach(QLocalSocket* pSocket)
@@ -193,6 +207,10 @@ void CChannelServer::Drain()
                                      QStringLiteral("a line over 64 MiB")}));
             End();
         } else if (m_pSocket->state() != QLocalSocket::ConnectedState) {
+            if (DropClientBeforeCreate()) {
+                m_bServing = false;
+                return;
+            }
             End();   // the end of the stream; a partial last line is dropped
         }
         break;
@@ -224,6 +242,15 @@ void CChannelServer::Serve(const QByteArray& line)
         }
         m_pTarget->m_pChannel = this;
         m_bCreated = true;
+        // One debug run per process: stop listening (this also removes the socket file) and
+        // turn away the clients that came after this one.
+        if (m_pListener)
+            m_pListener->close();
+        for (QLocalSocket* pOther : m_waiting) {
+            pOther->abort();
+            pOther->deleteLater();
+        }
+        m_waiting.clear();
         Write(EncodeChannelResult(req.id, QJsonValue()));
         return;
     case ChannelOp::Release:

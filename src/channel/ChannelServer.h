@@ -3,6 +3,7 @@
 // dispatches to it, parks long polls on Command, writes the attention event, and reports the end
 // of the channel. Serves from the event loop, so it keeps answering while the document pumps
 // messages in a wait. Never waits for the client itself.
+// The protocol is specified in docs/protocol.md; a change to it updates that file too.
 #pragma once
 #include <QByteArray>
 #include <QEvent>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -29,8 +31,9 @@ public:
     // Serves the connected stream socket on descriptor fd (--channel-fd); the server owns it.
     bool Adopt(int fd, QString* pError = nullptr);
     // Listens on the Unix-domain socket strPath (--listen), which must lie in a directory of the
-    // user's closed to everyone else, and serves the first client that connects. A stale socket
-    // file is replaced; one with a live server behind it, or any other file, is an error.
+    // user's closed to everyone else, and serves the first client that sends create; one that
+    // disconnects before that is dropped and listening goes on. A stale socket file is replaced;
+    // one with a live server behind it, or any other file, is an error.
     bool Listen(const QString& strPath, QString* pError = nullptr);
 
     CAutomationTarget* GetTarget() const { return m_pTarget; }   // not owned; null before create
@@ -53,6 +56,7 @@ private:
 
     void Attach(QLocalSocket* pSocket);
     void OnNewConnection();
+    bool DropClientBeforeCreate();   // true when the ended client was dropped, listening goes on
     void Drain();
     void Serve(const QByteArray& line);
     void ServeMember(const CChannelRequest& req);
@@ -66,6 +70,7 @@ private:
     Factory m_fnCreate;
     QLocalServer* m_pListener = nullptr;   // owned (child); only while listening
     QLocalSocket* m_pSocket = nullptr;     // owned (child)
+    std::vector<QLocalSocket*> m_waiting;  // owned (children): listening, connected after m_pSocket
     CAutomationTarget* m_pTarget = nullptr;   // not owned
     State m_state = State::Idle;
     bool m_bCreated = false;

@@ -479,6 +479,44 @@ TEST(ChannelListen, ServesTheFirstClientOnAPrivateSocket)
     EXPECT_EQ(connectTo(), -1);
 }
 
+// A second server started on the path of a live one probes it with a connection that sends
+// nothing; the live one must not take that probe as its debug run.
+TEST(ChannelListen, ASecondServerOnTheSamePathIsRefusedAndTheFirstListensOn)
+{
+    QTemporaryDir dir(QStringLiteral("/tmp/psl-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("s"));
+    CFakeTarget doc;
+    CChannelServer first([&doc] { return &doc; });
+    int nReleased = 0;
+    QObject::connect(&first, &CChannelServer::Released, [&] { ++nReleased; });
+    ASSERT_TRUE(first.Listen(path));
+
+    CFakeTarget otherDoc;
+    CChannelServer second([&otherDoc] { return &otherDoc; });
+    QString error;
+    EXPECT_FALSE(second.Listen(path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("another server is listening"))) << error.toStdString();
+
+    // Let the first server see the probe come and go, then a real debugger connects.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, QFile::encodeName(path).constData());
+    bool bConnected = false;
+    EXPECT_TRUE(PumpUntil([&] {
+        bConnected = bConnected || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        return bConnected;
+    }));
+    ASSERT_TRUE(bConnected);
+    CFakeClient c(fd, true);
+    EXPECT_EQ(c.Ask(kCreate), Result(0, QJsonValue()));
+    EXPECT_EQ(c.Ask(R"({"id":1,"op":"put","member":"CurrentLine","value":7})"), Result(1, QJsonValue()));
+    EXPECT_EQ(doc.nLine, 7);
+    EXPECT_EQ(nReleased, 0);
+    EXPECT_EQ(otherDoc.nLine, CFakeTarget().nLine);
+}
+
 TEST(ChannelListen, RefusesUnsafeOrUnusablePathsAndReplacesAStaleSocket)
 {
     QTemporaryDir dir(QStringLiteral("/tmp/psl-XXXXXX"));
