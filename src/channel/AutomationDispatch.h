@@ -2,6 +2,7 @@
 // invocation of one member of a CAutomationTarget from a channel request. Every check (kind,
 // argument count, types, ranges) is made before the target is touched, so a bad request changes
 // nothing. Part of the channel protocol: change the debugger module's side with it.
+// The protocol is specified in docs/protocol.md; a change to it updates that file too.
 #pragma once
 #include "channel/ChannelCodec.h"
 

@@ -2,6 +2,7 @@
 // request line into a checked CChannelRequest and writes answers and events; converts between
 // JSON strings and byte strings (byte b travels as code point U+00bb). Knows nothing of members.
 // Part of the channel protocol: change the debugger module's side with it.
+// The protocol is specified in docs/protocol.md; a change to it updates that file too.
 #pragma once
 #include <QByteArray>
 #include <QJsonArray>

@@ -1,6 +1,7 @@
 // The texts of the debugger commands that the program leaves in Command for the debugger module,
 // and the formats that take a 1-based line number. Part of the channel protocol: change the
 // module's side with it.
+// The protocol is specified in docs/protocol.md; a change to it updates that file too.
 #pragma once
 #include <string>
 

@@ -3,6 +3,7 @@
 # signal-driven I/O so a running script notices the window's attention lines. It never decides what
 # the debugger does with a command; it only moves messages and reports a broken channel by dying
 # with a Devel::Perlscope::Channel::Broken object.
+# The protocol is specified in docs/protocol.md; a change to it updates that file too.
 package Devel::Perlscope::Channel;
 
 use strict;
