@@ -1,5 +1,6 @@
 // Window messages as Qt events: one event type per message number (QEvent::User + number), and
-// the command event that carries a command identifier. Numbers are kept as in the original.
+// the command event that carries a command identifier. The numbers are fixed constants, so an
+// event's type is the same wherever the message is posted.
 #pragma once
 #include "platform/Types.h"
 #include <QEvent>

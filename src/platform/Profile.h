@@ -21,7 +21,7 @@ void DeleteAll();   // the reset: every key of the profile goes
 void Flush();       // write pending changes to disk
 }
 
-// The names the program's code uses (the original platform's profile functions).
+// The short names the rest of the program calls; each forwards to Profile.
 inline int GetProfileInt(const std::string& s, const std::string& k, int d) { return Profile::GetInt(s, k, d); }
 inline std::string GetProfileString(const std::string& s, const std::string& k, const std::string& d = {})
 {

@@ -9,7 +9,7 @@ bool HasString(UINT id);
 QString LoadQString(UINT id);        // empty when the number has no text
 std::string LoadString(UINT id);     // the same, as UTF-8 bytes
 
-// Replace %1 (and %2) in string id with the arguments (AfxFormatString1/2).
+// Replace %1 (and %2) in string id with the arguments.
 QString FormatString1(UINT id, const QString& a1);
 QString FormatString2(UINT id, const QString& a1, const QString& a2);
 // Replace %1 / %2 in any text; the other % sequences stay as they are.

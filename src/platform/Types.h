@@ -1,5 +1,5 @@
-// Basic types and constants that the program keeps from its original platform: colour values,
-// status codes and the Win32 rectangle. Plain values only; no Qt widgets here.
+// Basic types and constants every layer shares: colour values (0x00BBGGRR), status codes and a
+// rectangle with exclusive right and bottom edges. Plain values only; no Qt widgets here.
 #pragma once
 #include <cstdint>
 
@@ -21,7 +21,7 @@ constexpr HRESULT S_OK = 0;
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 
-// A Win32 rectangle: right and bottom are exclusive. Convert with ToQRect / FromQRect.
+// A rectangle in pixels: right and bottom are exclusive. Convert with ToQRect / FromQRect.
 struct RECT {
     int left = 0, top = 0, right = 0, bottom = 0;
     int Width() const { return right - left; }
