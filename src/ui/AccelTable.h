@@ -1,5 +1,5 @@
 // CAccelTable: an accelerator table (key combinations to command identifiers), the registry that
-// "loads" tables by resource number, and the exception for a table that does not load.
+// holds the tables by resource number, and the exception for a table that is not registered.
 // Tables are registered by whoever defines them (the resources at start-up, tests).
 #pragma once
 #include "platform/Types.h"
@@ -28,7 +28,7 @@ private:
 
 using HACCEL = const CAccelTable*;   // not owned: tables live in the registry
 
-// A resource that does not exist (the original platform's resource exception).
+// Thrown when a resource asked for by number (such as an accelerator table) does not exist.
 class CResourceException : public std::exception {
 public:
     const char* what() const noexcept override { return "resource not found"; }

@@ -2,7 +2,7 @@
 // their identifiers (ctrlId); push buttons and other buttons with an identifier send their
 // command to the dialog, where handlers registered with OnCommand (or OnOK / OnCancel) take it.
 // Adds the shared services (accelerators, tips, idle updates, context help) and the modal run
-// with the original results (IDOK, IDCANCEL, or the value given to EndDialog).
+// whose result is IDOK, IDCANCEL, or the value given to EndDialog.
 #pragma once
 #include "platform/CmdTarget.h"
 #include "ui/MessageBox.h"

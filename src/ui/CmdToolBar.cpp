@@ -178,7 +178,7 @@ uint32_t CCmdToolBar::HelpContextAt(const QPoint& pt) const
 
 uint32_t CCmdToolBar::HelpHitTestAt(const QPoint& pt) const
 {
-    // The buttons are not controls of their own; only child windows with an identifier count.
+    // The buttons are not controls of their own; only child widgets with an identifier count.
     QWidget* child = childAt(pt);
     const int nID = child ? GetCtrlId(child) : 0;
     return nID != 0 ? HID_BASE_CONTROL + uint32_t(nID) : 0x5FFFF;

@@ -1,6 +1,6 @@
 // CColorCombo: a drop-down list of colours, each entry a swatch and a name; the value of an entry
 // is its COLORREF, CLR_AUTOMATIC for the automatic entry, which is painted with the automatic
-// colour. Drawing follows the owner-draw rules of the original picker (DrawItem).
+// colour. The drop-down list and the closed box both draw their entries with DrawItem.
 #pragma once
 #include "platform/Types.h"
 #include "ui/ColorPicker.h"

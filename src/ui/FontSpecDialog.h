@@ -1,7 +1,7 @@
 // CFontSpecDialog: the font dialog for a CFontSpec. A small dialog of ours that shows only the
 // groups of controls the description controls (face, style, size, effects, colour) and starts
-// from the description; OK writes the chosen values back into it. Options as the original font
-// dialog's flags in m_cf.Flags (the editor's font adds CF_FIXEDPITCHONLY before DoModal).
+// from the description; OK writes the chosen values back into it. Options are the CF_ flags in
+// m_cf.Flags (the editor's font adds CF_FIXEDPITCHONLY before DoModal).
 #pragma once
 #include "settings/FontSpec.h"
 #include "ui/BaseDialog.h"

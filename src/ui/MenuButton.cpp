@@ -31,7 +31,7 @@ void CMenuButton::SetMenu(const QStringList& items, int nAnchor, int nDirection)
 QPoint CMenuButton::MenuPosition(const QRect& rcButton, const QSize& menuSize, int nAnchor,
                                  int nDirection)
 {
-    // Edges as the original platform counts them: right and bottom just outside the button.
+    // Exclusive edges: right and bottom just outside the button.
     const int l = rcButton.left(), t = rcButton.top();
     const int r = l + rcButton.width(), b = t + rcButton.height();
     const int cx = (l + r) / 2, cy = (t + b) / 2;

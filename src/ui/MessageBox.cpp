@@ -1,4 +1,4 @@
-// Message boxes on QMessageBox, with the icon and buttons of the original type flags.
+// Message boxes on QMessageBox, with the icon and buttons that the MB_ type flags ask for.
 #include "ui/MessageBox.h"
 #include "platform/StringTable.h"
 #include <QApplication>

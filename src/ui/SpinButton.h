@@ -1,6 +1,7 @@
 // CSpinButton: an up-down control (two arrow buttons) with a buddy edit. Each step is handed to
 // the buddy when it is a CNumEdit, which computes and shows the new value; the up arrow (and the
-// Up key in the buddy) is a delta of -1, the down arrow +1, as the original control reports.
+// Up key in the buddy) is a delta of -1, the down arrow +1; the buddy subtracts the delta times
+// its step, so the up arrow raises the value.
 #pragma once
 #include <QPointer>
 #include <QWidget>

@@ -47,7 +47,7 @@ void CToolBarBox::LayoutToolBar()
     }
     const QRect first = bar->GetItemRect(0);
     const QRect last = bar->GetItemRect(n - 1);
-    // Win32 edges: right and bottom just outside.
+    // Exclusive edges: right and bottom just outside the last button.
     const int l = first.left(), t = first.top();
     const int r = last.left() + last.width(), b = last.top() + last.height();
     const int w = r - l, h = b - t;
