@@ -1,7 +1,7 @@
-// CDC and the text and edge calls of the original graphics interface, on top of QPainter: the
-// state a painter of rows and boxes works with (visible region, text and background colour,
-// background mode, font) and TabbedTextOut, ExtTextOut, DrawFocusRect, DrawEdge with the same
-// arguments and results. Draws only; knows nothing of views or documents.
+// CDC, a device context on top of QPainter: the state a painter of rows and boxes works with
+// (visible region, text and background colour, background mode, font), and the text and edge
+// calls TabbedTextOut, ExtTextOut, DrawFocusRect and DrawEdge that draw with it.
+// Draws only; knows nothing of views or documents.
 #pragma once
 #include "platform/Types.h"
 #include <QFont>

@@ -1,6 +1,6 @@
 // CLineListBox: a single-selection list for dialogs, shown and navigated like the other line
-// views, that tells its parent of selection changes and double-clicks the way a list box does
-// (a WM_COMMAND message with the control identifier and the notification code).
+// views, that tells its parent of selection changes and double-clicks with a WM_COMMAND message
+// carrying the control identifier and the notification code (LBN_SELCHANGE, LBN_DBLCLK).
 #pragma once
 #include "views/LineView.h"
 #include <string>

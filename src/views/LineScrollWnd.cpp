@@ -1,4 +1,4 @@
-// Row geometry, the paint loop, scroll requests and the Win32-to-QScrollBar mapping.
+// Row geometry, the paint loop, scroll requests and the mapping of a range and page onto QScrollBar.
 #include "views/LineScrollWnd.h"
 #include "platform/Events.h"
 #include "platform/SysColor.h"

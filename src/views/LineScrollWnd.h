@@ -1,5 +1,5 @@
 // CLineScrollWnd: a window of fixed-height rows on a QAbstractScrollArea: row geometry, the paint
-// loop, the two scroll bars (a Win32 range and page mapped exactly onto QScrollBar), scroll
+// loop, the two scroll bars (an inclusive range and a page mapped exactly onto QScrollBar), scroll
 // requests and bringing a row into view. Owns the scroll position; knows nothing of text.
 #pragma once
 #include "platform/Types.h"
@@ -30,7 +30,7 @@ enum : int {
     SB_ENDSCROLL = 8,
 };
 
-// A Win32 scroll bar state: range nMin..nMax (inclusive), page size and position.
+// A scroll bar state: range nMin..nMax (inclusive), page size and position.
 struct ScrollInfo {
     int nMin = 0, nMax = 0, nPage = 0, nPos = 0;
     bool operator==(const ScrollInfo& o) const
@@ -38,10 +38,10 @@ struct ScrollInfo {
         return nMin == o.nMin && nMax == o.nMax && nPage == o.nPage && nPos == o.nPos;
     }
 };
-// Sets bar to the Win32 state, normalised as Win32 does (page at most the range's length,
-// position clamped into what the page leaves): Qt's maximum is nMax less (page - 1).
+// Sets bar to the state, normalised first (page at most the range's length, position clamped
+// into what the page leaves): Qt's maximum is nMax less (page - 1).
 void SetScrollInfo(QScrollBar* bar, const ScrollInfo& info);
-// Reads the Win32 state back from the bar (exact for every state SetScrollInfo wrote).
+// Reads the state back from the bar (exact for every state SetScrollInfo wrote).
 ScrollInfo GetScrollInfo(const QScrollBar* bar);
 
 class CLineScrollWnd : public QAbstractScrollArea {

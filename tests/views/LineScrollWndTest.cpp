@@ -1,4 +1,4 @@
-// The row window: the Win32 scroll range on QScrollBar, scroll requests and their clamping,
+// The row window: a scroll range and page on QScrollBar, scroll requests and their clamping,
 // bringing a line into the band of a page, row geometry, and scrolling that moves pixels and
 // repaints only the uncovered rows.
 #include "platform/Events.h"
@@ -25,7 +25,7 @@ public:
 };
 }
 
-TEST(ScrollInfo, MapsWin32RangeAndPageOntoQScrollBar)
+TEST(ScrollInfo, MapsRangeAndPageOntoQScrollBar)
 {
     struct Case {
         const char* name;
