@@ -93,7 +93,7 @@ void UpdateMenu(CToolList& list, CCmdUI* pCmdUI, UINT nFlags)
     } else if (!(nFlags & TMF_NOPLACEHOLDER) && !list.GetPlaceholder().empty()) {
         NewItem(pMenu, QString::fromStdString(list.GetPlaceholder()), nFirst, true, nIndex++);
     }
-    // The caller's loop steps on past the last item inserted (unsigned, as the platform counts).
+    // The caller's loop steps on past the last item inserted (m_nIndex is unsigned).
     pCmdUI->m_nIndex = UINT(nIndex) - 1u;
     pCmdUI->m_bEnableChanged = true;
 }

@@ -245,7 +245,7 @@ void CPerlColorizer::FindKeywords(std::string_view line)
     }
 
     // Keywords that may overlap: splice them in list order, each keyword's matches left to right.
-    // The colours stand in for categories here.
+    // The splice's colour arrays carry category numbers here.
     std::stable_sort(m_spans.begin(), m_spans.end(),
                      [](const Span& a, const Span& b) { return a.nOrder < b.nOrder; });
     m_spliceLengths.assign(1, static_cast<uint32_t>(len));

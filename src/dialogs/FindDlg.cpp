@@ -54,7 +54,7 @@ CFindDlg::CFindDlg(QWidget* pOwner) : QDialog(pOwner)
     buttons->addStretch();
     grid->addLayout(buttons, 0, 3, 3, 1);
 
-    // As on the original platform, Find Next needs a text.
+    // Find Next needs a text to look for.
     connect(m_pFindWhat, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_pFindNext->setEnabled(!text.isEmpty()); });
     connect(m_pFindNext, &QPushButton::clicked, this, [this] { Notify(FR_FINDNEXT); });

@@ -14,14 +14,14 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// Flags of the dialog's options and notifications (the values of the original platform).
+// Flags of the dialog's options and notifications.
 constexpr unsigned FR_DOWN = 0x1;
 constexpr unsigned FR_WHOLEWORD = 0x2;
 constexpr unsigned FR_MATCHCASE = 0x4;
 constexpr unsigned FR_FINDNEXT = 0x8;
 constexpr unsigned FR_DIALOGTERM = 0x40;
 
-// Control identifiers of the dialog (those of the platform's find dialog).
+// Control identifiers of the dialog's controls.
 constexpr int IDC_FIND_WHAT = 1152;
 constexpr int IDC_FIND_WHOLE_WORD = 1040;
 constexpr int IDC_FIND_MATCH_CASE = 1041;

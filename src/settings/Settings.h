@@ -33,7 +33,8 @@ enum ColorCategory : int {
     ccCount
 };
 
-// Show states and placement flags of a window placement (values of the original platform).
+// Show states and placement flags of a window placement: how the frame is shown (SW_) and how
+// it comes back from minimised (WPF_).
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOWMAXIMIZED = 3;
