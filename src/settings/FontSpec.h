@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-// The font record of the original platform, as far as the program uses it.
+// A font as a plain record of attributes: what a CFontSpec is applied to and a QFont is made from.
 struct LOGFONT {
     int32_t lfHeight = 0;   // negative: character height in pixels
     int32_t lfWidth = 0;
@@ -34,7 +34,7 @@ constexpr int FW_BOLD = 700;
 constexpr uint8_t FIXED_PITCH = 0x01;
 constexpr uint8_t FF_MODERN = 0x30;
 
-// MulDiv of the original platform: a * b / c in 64 bits, rounded half away from zero;
+// a * b / c in 64 bits, rounded half away from zero (point and pixel sizes scale with it);
 // -1 when c is 0.
 int MulDiv(int a, int b, int c);
 
