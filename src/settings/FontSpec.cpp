@@ -1,6 +1,7 @@
 // CFontSpec: attribute bookkeeping, the profile text form and the LOGFONT / QFont conversions.
 #include "settings/FontSpec.h"
 #include "platform/SysColor.h"
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cstdlib>
@@ -326,11 +327,19 @@ void CFontSpec::FromLogFont(const LOGFONT& lf, int dpiY)
         SetStyles(FS_STRIKEOUT, lf.lfStrikeOut != 0);
 }
 
+QString FontFamilyFor(const QString& face)
+{
+    if (face.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+        || QFontDatabase::hasFamily(face))
+        return face;
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
 QFont FontFromLogFont(const LOGFONT& lf)
 {
     QFont font;
     if (lf.lfFaceName[0])
-        font.setFamily(QString::fromUtf8(lf.lfFaceName));
+        font.setFamily(FontFamilyFor(QString::fromUtf8(lf.lfFaceName)));
     if (lf.lfHeight != 0)
         font.setPixelSize(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight);
     font.setBold(lf.lfWeight >= FW_BOLD);

@@ -26,8 +26,15 @@ struct LOGFONT {
     char lfFaceName[32] = {};      // zero-terminated UTF-8, at most 31 bytes
 };
 
-// The Qt font a LOGFONT describes (face, pixel height, weight, styles, fixed pitch).
+// The Qt font a LOGFONT describes (face, pixel height, weight, styles, fixed pitch), with the
+// face's family as FontFamilyFor gives it.
 QFont FontFromLogFont(const LOGFONT& lf);
+// The family a font of the given face is made with: the face itself when the font system has it
+// (or no application with fonts is running), else the desktop's fixed-pitch family, so that a
+// face the machine lacks (the built-in default, Courier New, on most desktops) gives the fixed
+// font at the stored size rather than whatever fontconfig substitutes for it. An empty face
+// stays empty (the application's font).
+QString FontFamilyFor(const QString& face);
 
 constexpr int FW_NORMAL = 400;
 constexpr int FW_BOLD = 700;

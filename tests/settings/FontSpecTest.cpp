@@ -1,11 +1,23 @@
-// Tests of CFontSpec: attribute bookkeeping, the profile text form and the LOGFONT conversions.
+// Tests of CFontSpec: attribute bookkeeping, the profile text form and the LOGFONT conversions,
+// with the fixed-pitch family standing in for a face the machine lacks.
 #include "TestSupport.h"
 #include "platform/SysColor.h"
 #include "settings/FontSpec.h"
+#include <QFontDatabase>
 #include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
+// A family the machine has that is not the desktop's fixed-pitch one.
+QString InstalledFamily()
+{
+    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    for (const QString& family : QFontDatabase::families())
+        if (family.compare(fixed, Qt::CaseInsensitive) != 0 && !family.contains('['))
+            return family;
+    return QString();
+}
+
 CFontSpec DefaultFont()
 {
     CFontSpec f;
@@ -204,9 +216,10 @@ TEST(FontSpec, FromLogFontTakesOnlyControlledAttributes)
 TEST(FontSpec, QFontThroughLogFont)
 {
     CFontSpec f = DefaultFont();
+    f.SetFace(InstalledFamily().toStdString(), 0, 0x11);
     f.SetStyles(CFontSpec::FS_ITALIC, true);
     const QFont font = f.ToQFont(96);
-    EXPECT_EQ(font.family(), QStringLiteral("Monospace"));
+    EXPECT_EQ(font.family(), InstalledFamily());
     EXPECT_EQ(font.pixelSize(), 13);
     EXPECT_TRUE(font.italic());
     EXPECT_FALSE(font.bold());
@@ -221,4 +234,35 @@ TEST(FontSpec, QFontThroughLogFont)
     EXPECT_EQ(g.GetFace(), "DejaVu Serif");
     EXPECT_EQ(g.GetSize(), 240);
     EXPECT_TRUE(g.AreStylesSet(CFontSpec::FS_BOLD));
+}
+
+TEST(FontSpec, FaceTheMachineLacksGivesTheFixedFontAtTheStoredSize)
+{
+    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    CFontSpec f = DefaultFont();
+    f.SetFace("Perlscope No Such Face", 0, 0x11);
+    f.SetStyles(CFontSpec::FS_BOLD, true);
+    const std::string text = f.ToFontSpecString();
+    const QFont font = f.ToQFont(96);
+    EXPECT_EQ(font.family(), fixed);
+    EXPECT_EQ(font.pixelSize(), 13) << "the stored size, 10 points at 96 dpi";
+    EXPECT_TRUE(font.bold()) << "the stored styles";
+    EXPECT_EQ(f.GetFace(), "Perlscope No Such Face") << "the description keeps its face";
+    EXPECT_EQ(f.ToFontSpecString(), text);
+
+    LOGFONT lf;
+    f.ToLogFont(lf, 96);
+    EXPECT_STREQ(lf.lfFaceName, "Perlscope No Such Face") << "only the Qt font falls back";
+    EXPECT_EQ(FontFromLogFont(lf).family(), fixed);
+}
+
+TEST(FontSpec, InstalledFaceIsKept)
+{
+    const QString face = InstalledFamily();
+    ASSERT_FALSE(face.isEmpty()) << "a machine with fonts";
+    EXPECT_EQ(FontFamilyFor(face), face);
+    EXPECT_EQ(FontFamilyFor(QString()), QString()) << "no face: the application's font";
+    CFontSpec f = DefaultFont();
+    f.SetFace(face.toStdString(), 0, 0);
+    EXPECT_EQ(f.ToQFont(96).family(), face);
 }
