@@ -36,10 +36,18 @@ CCommandLine CCommandLine::Parse(const QStringList& args)
             cl.mode = Mode::Version;
         } else if (a == u"--help" || a == u"-h") {
             cl.mode = Mode::Help;
-        } else if (a.startsWith(u'-')) {
-            return fail(QStringLiteral("unknown option %1 (try --help)").arg(a));
+        } else if (a == u"--" || !a.startsWith(u'-')) {
+            // The script, and everything after it is the script's own.
+            if (a == u"--" && ++i >= args.size())
+                return fail(QStringLiteral("-- needs a script to debug"));
+            if (cl.mode != Mode::Registration || automation)
+                return fail(QStringLiteral("a script to debug cannot be combined with that option"));
+            cl.mode = Mode::Launch;
+            cl.strScript = args[i];
+            cl.scriptArgs = args.mid(i + 1);
+            break;
         } else {
-            return fail(QStringLiteral("unexpected argument %1 (try --help)").arg(a));
+            return fail(QStringLiteral("unknown option %1 (try --help)").arg(a));
         }
     }
     if (automation) {
@@ -57,11 +65,16 @@ CCommandLine CCommandLine::Parse(const QStringList& args)
 QString CCommandLine::HelpText()
 {
     return QStringLiteral(
-        "Usage: perlscope [option]\n"
+        "Usage: perlscope [--] script.pl [arguments]\n"
+        "       perlscope [option]\n"
         "Perlscope is the window of the Perl debugger. Debug a script with\n"
+        "    perlscope script.pl [arguments]\n"
+        "or, from a terminal or a test harness,\n"
         "    perl -d:Perlscope script.pl [arguments]\n"
         "which starts Perlscope for you.\n\n"
         "Options:\n"
+        "  script.pl [arguments]        start perl on the script and debug it in this window;\n"
+        "                               everything after the script is its own arguments\n"
         "  --automation --channel-fd N  serve the debugger connected on descriptor N\n"
         "  --listen PATH                wait for one debug run on the Unix socket PATH\n"
         "                               (the debugger connects with PERLSCOPE_CONNECT=PATH)\n"

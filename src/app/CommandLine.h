@@ -4,11 +4,12 @@
 #include <QStringList>
 
 struct CCommandLine {
-    enum class Mode { Registration, Automation, Listen, Register, Version, Help, Error };
+    enum class Mode { Registration, Automation, Listen, Launch, Register, Version, Help, Error };
     Mode mode = Mode::Registration;   // no switch: refresh the registration and say how to start
     int nChannelFd = -1;              // --channel-fd N (automation)
     QString strListenPath;            // --listen PATH
-    QString strScript;                // optional script after --listen (started by ./run)
+    QString strScript;                // Launch: the script to debug ...
+    QStringList scriptArgs;           // ... and its arguments, passed on as they are
     QString strError;                 // Mode::Error: the one-line message
 
     static CCommandLine Parse(const QStringList& args);   // args without the program name

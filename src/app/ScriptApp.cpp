@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/Registration.h"
 #include "app/ScreenshotView.h"
+#include "app/ScriptLauncher.h"
 #include "app/Splash.h"
 #include "channel/ChannelServer.h"
 #include "app/FrameDocumentSite.h"
@@ -73,7 +74,8 @@ bool CScriptApp::InitInstance(const CCommandLine& cl)
     m_pSettings->Load();
     SetAppSettings(m_pSettings.get());
 
-    m_bAutomated = cl.mode == CCommandLine::Mode::Automation || cl.mode == CCommandLine::Mode::Listen;
+    m_bAutomated = cl.mode == CCommandLine::Mode::Automation || cl.mode == CCommandLine::Mode::Listen
+                || cl.mode == CCommandLine::Mode::Launch;
     if (m_bAutomated && m_pSettings->GetStartupWindow())
         ShowSplash();
 
@@ -86,13 +88,36 @@ bool CScriptApp::InitInstance(const CCommandLine& cl)
     m_pServer = std::make_unique<CChannelServer>([this] { return CreateDocument(); });
     QObject::connect(m_pServer.get(), &CChannelServer::Released, m_pServer.get(),
                      [this] { OnReleased(); }, Qt::QueuedConnection);
-    const bool ok = cl.mode == CCommandLine::Mode::Automation ? m_pServer->Adopt(cl.nChannelFd, &error)
-                                                              : m_pServer->Listen(cl.strListenPath, &error);
+    bool ok = false;
+    if (cl.mode == CCommandLine::Mode::Automation) {
+        ok = m_pServer->Adopt(cl.nChannelFd, &error);
+    } else if (cl.mode == CCommandLine::Mode::Listen) {
+        ok = m_pServer->Listen(cl.strListenPath, &error);
+    } else {
+        m_pLauncher = std::make_unique<CScriptLauncher>();
+        m_pLauncher->m_fnFinished = [this] { OnScriptEnded(); };
+        const QString strChannel = m_pLauncher->PrepareChannel(&error);
+        ok = !strChannel.isEmpty() && m_pServer->Listen(strChannel, &error)
+             && m_pLauncher->Start(cl.strScript, cl.scriptArgs, &error);
+    }
     if (!ok) {
         std::fprintf(stderr, "perlscope: %s\n", qPrintable(error));
         return false;
     }
     return true;
+}
+
+void CScriptApp::OnScriptEnded()
+{
+    // perl has ended. Before the debugger connected, nothing else will: say so and end with its
+    // status. After, the window goes once the channel has ended too.
+    if (!m_pDoc) {
+        std::fprintf(stderr, "perlscope: perl ended (status %d) before the debug run started\n",
+                     m_pLauncher->ExitStatus());
+        QCoreApplication::exit(m_pLauncher->ExitStatus() == 0 ? 1 : m_pLauncher->ExitStatus());
+    } else if (m_bReleased) {
+        QCoreApplication::exit(m_pLauncher->ExitStatus());
+    }
 }
 
 CAutomationTarget* CScriptApp::CreateDocument()
@@ -134,11 +159,15 @@ void CScriptApp::OnReleased()
 {
     // Destroying anything here could pull the document from under a wait that is still on the
     // stack; quitting ends every wait and modal loop, and the window goes with the application.
+    m_bReleased = true;
     if (m_pFrame) {
         m_pFrame->SaveState();
         m_pFrame->hide();
     }
-    QCoreApplication::quit();
+    // A run started here ends with the script, and with its status, as perl would from a shell.
+    if (m_pLauncher && m_pLauncher->IsRunning())
+        return;
+    QCoreApplication::exit(m_pLauncher ? m_pLauncher->ExitStatus() : 0);
 }
 
 void CScriptApp::OnOptions()

@@ -11,6 +11,7 @@
 class CAutomationTarget;
 class CChannelServer;
 class CScreenshotView;
+class CScriptLauncher;
 class CScriptDoc;
 class CFrameDocumentSite;
 class CSettings;
@@ -20,7 +21,8 @@ public:
     CScriptApp();
     ~CScriptApp() override;
 
-    // Start-up for the automation and listen modes; false when the program must end at once.
+    // Start-up for the automation, listen and launch modes; false when the program must end at
+    // once.
     bool InitInstance(const CCommandLine& cl);
     // Saves the settings; returns the exit code.
     int ExitInstance();
@@ -37,6 +39,8 @@ private:
     // The debugger released the document (or the channel ended): the frame saves its state and
     // closes with the document; without a document the program ends.
     void OnReleased();
+    // perl, started by this window, has ended.
+    void OnScriptEnded();
     void ShowSplash();
     void OnOptions();
     void OnTool(UINT nID);
@@ -45,6 +49,8 @@ private:
     std::unique_ptr<CFrameDocumentSite> m_pSite;   // the document's view of the frame
     std::unique_ptr<CScriptDoc> m_pDoc;
     std::unique_ptr<CScreenshotView> m_pScreenshot;   // only with PERLSCOPE_SCREENSHOT
+    std::unique_ptr<CScriptLauncher> m_pLauncher;     // only for a run started by this window
+    bool m_bReleased = false;                         // the channel has ended
     // Owned; kept until the application goes, because a release or a close can come while a
     // wait or a modal dialog is still on the stack.
     QPointer<CMainFrame> m_pFrame;

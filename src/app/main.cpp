@@ -71,6 +71,7 @@ int main(int argc, char** argv)
         }
     case CCommandLine::Mode::Automation:
     case CCommandLine::Mode::Listen:
+    case CCommandLine::Mode::Launch:
         break;
     }
     QApplication app(argc, argv);

@@ -26,14 +26,36 @@ TEST(CommandLine, Modes)
 TEST(CommandLine, ErrorsAreOneLine)
 {
     const QStringList cases[] = {
-        {"--frobnicate"}, {"script.pl"}, {"--automation"}, {"--channel-fd"}, {"--channel-fd", "x"},
+        {"--frobnicate"}, {"--automation"}, {"--channel-fd"}, {"--channel-fd", "x"},
         {"--channel-fd", "-1", "--automation"}, {"--channel-fd", "3"}, {"--listen"},
         {"--automation", "--channel-fd", "3", "--register"},
+        {"--listen", "/tmp/x/s", "t.pl"}, {"--channel-fd", "3", "--automation", "t.pl"}, {"--"},
     };
     for (const QStringList& args : cases) {
         const CCommandLine cl = CCommandLine::Parse(args);
         EXPECT_EQ(cl.mode, CCommandLine::Mode::Error) << args.join(' ').toStdString();
         EXPECT_FALSE(cl.strError.isEmpty());
         EXPECT_FALSE(cl.strError.contains(u'\n'));
+    }
+}
+
+// Everything after the script is the script's own, options included.
+TEST(CommandLine, AScriptStartsADebugRunWithItsArguments)
+{
+    struct Case {
+        QStringList args;
+        const char* script;
+        QStringList scriptArgs;
+    } cases[] = {
+        {{"t.pl"}, "t.pl", {}},
+        {{"t.pl", "a b", "--help", "-x"}, "t.pl", {"a b", "--help", "-x"}},
+        {{"--", "-odd.pl", "--version"}, "-odd.pl", {"--version"}},
+        {{"--", "t.pl"}, "t.pl", {}},
+    };
+    for (const Case& c : cases) {
+        const CCommandLine cl = CCommandLine::Parse(c.args);
+        EXPECT_EQ(cl.mode, CCommandLine::Mode::Launch) << c.args.join(' ').toStdString();
+        EXPECT_EQ(cl.strScript, QString::fromUtf8(c.script));
+        EXPECT_EQ(cl.scriptArgs, c.scriptArgs) << c.args.join(' ').toStdString();
     }
 }
