@@ -31,9 +31,9 @@ struct LOGFONT {
 QFont FontFromLogFont(const LOGFONT& lf);
 // The family a font of the given face is made with: the face itself when the font system has it
 // (or no application with fonts is running), else the desktop's fixed-pitch family, so that a
-// face the machine lacks (the built-in default, Courier New, on most desktops) gives the fixed
-// font at the stored size rather than whatever fontconfig substitutes for it. An empty face
-// stays empty (the application's font).
+// face the machine lacks (the built-in default Monospace, which names no installed family, or a
+// Courier New from another machine's profile) gives the fixed font at the stored size rather
+// than whatever fontconfig substitutes for it. An empty face stays empty (the application's font).
 QString FontFamilyFor(const QString& face);
 
 constexpr int FW_NORMAL = 400;

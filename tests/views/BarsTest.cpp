@@ -5,6 +5,7 @@
 #include "views/ExprBar.h"
 #include "views/MainStatusBar.h"
 #include "views/ViewUtil.h"
+#include <QFontMetrics>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -28,8 +29,11 @@ TEST(ExprBars, CreationAndFontsAfterAnOptionsChange)
         EXPECT_EQ(GetControlId(&bars[i]->GetList()), listIds[i]);
         EXPECT_EQ(FindFrameWindow(listIds[i]), &bars[i]->GetList());
         EXPECT_EQ(bars[i]->GetList().frameShadow(), QFrame::Sunken);
-        EXPECT_EQ(bars[i]->GetList().GetLineHeight(), 15) << "font 1: 13 px";
+        const CLineView& list = bars[i]->GetList();
+        EXPECT_EQ(list.GetViewFont().pixelSize(), 13) << "font 1: 10 points at 96 dpi";
+        EXPECT_EQ(list.GetLineHeight(), QFontMetrics(list.GetViewFont()).height());
     }
+    const int nRowBefore = watch.GetList().GetLineHeight();
     frame.resize(900, 600);
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
@@ -40,8 +44,8 @@ TEST(ExprBars, CreationAndFontsAfterAnOptionsChange)
         QCoreApplication::sendEvent(w, &e);
     }
     for (CExprBar* bar : bars) {
-        EXPECT_GT(bar->GetList().GetLineHeight(), 15) << bar->objectName().toStdString();
-        EXPECT_EQ(bar->GetList().GetViewFont().pixelSize(), 20);
+        EXPECT_GT(bar->GetList().GetLineHeight(), nRowBefore) << bar->objectName().toStdString();
+        EXPECT_EQ(bar->GetList().GetViewFont().pixelSize(), 20) << "15 points at 96 dpi";
     }
     watch.setFloating(true);
     watch.resize(400, 250);

@@ -2,12 +2,18 @@
 // background, clipped opaque text, the inverting focus rectangle, edges, and line decoding.
 #include "views/Drawing.h"
 #include "ViewTestSupport.h"
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
 #include <gtest/gtest.h>
 
 namespace {
+// The width of a character and the height of a row of the test font: tab stops and checked
+// rectangles are in these units, so that the cases hold whatever font the machine has.
+int Col() { return QFontMetrics(TestFont()).horizontalAdvance(QLatin1Char('a')); }
+int Row() { return QFontMetrics(TestFont()).height(); }
+
 QImage White(int w = 200, int h = 40)
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -18,6 +24,8 @@ QImage White(int w = 200, int h = 40)
 
 TEST(Drawing, TabbedTextOutExpandsTabsToTheStopsAndReturnsTheWidth)
 {
+    const int col = Col(), half = col + col / 2;
+    ASSERT_EQ(QFontMetrics(TestFont()).averageCharWidth(), col) << "a fixed-pitch font";
     struct Case {
         const char* name;
         QString text;
@@ -25,14 +33,14 @@ TEST(Drawing, TabbedTextOutExpandsTabsToTheStopsAndReturnsTheWidth)
         std::vector<int> stops;
         int width;
     } cases[] = {
-        {"stop from the origin", "ab\tc", 10, 10, {32, 64}, 40},
-        {"origin left of the text", "ab\tc", 10, 2, {32, 64}, 32},
-        {"a tab on a stop moves a whole stop", "\t\tc", 0, 0, {32, 64}, 72},
-        {"beyond the last stop the spacing goes on", "abcde\t", 0, 0, {8, 16}, 48},
-        {"one stop is the spacing", "ab\t", 0, 0, {12}, 24},
-        {"no stops: eight characters", "a\t", 0, 0, {}, 64},
-        {"no tabs", "abc", 5, 5, {32}, 24},
-        {"empty", "", 5, 5, {32}, 0},
+        {"stop from the origin", "ab\tc", 10, 10, {4 * col, 8 * col}, 5 * col},
+        {"origin left of the text", "ab\tc", 10, 2, {4 * col, 8 * col}, 5 * col - 8},
+        {"a tab on a stop moves a whole stop", "\t\tc", 0, 0, {4 * col, 8 * col}, 9 * col},
+        {"beyond the last stop the spacing goes on", "abcde\t", 0, 0, {col, 2 * col}, 6 * col},
+        {"one stop is the spacing", "ab\t", 0, 0, {half}, 2 * half},
+        {"no stops: eight characters", "a\t", 0, 0, {}, 8 * col},
+        {"no tabs", "abc", 5, 5, {4 * col}, 3 * col},
+        {"empty", "", 5, 5, {4 * col}, 0},
     };
     for (const Case& c : cases) {
         QImage img = White();
@@ -46,7 +54,8 @@ TEST(Drawing, TabbedTextOutExpandsTabsToTheStopsAndReturnsTheWidth)
 
 TEST(Drawing, TabbedTextOutFillsTheExtentOnlyWhenOpaque)
 {
-    const int stops[] = {48};
+    const int col = Col(), row = Row();
+    const int stops[] = {6 * col};
     for (int mode : {OPAQUE, TRANSPARENT}) {
         QImage img = White();
         {
@@ -56,12 +65,12 @@ TEST(Drawing, TabbedTextOutFillsTheExtentOnlyWhenOpaque)
             dc.SetBkColor(RGB(255, 0, 0));
             dc.SetTextColor(RGB(0, 0, 255));
             dc.SetBkMode(mode);
-            EXPECT_EQ(TabbedTextOut(dc, 0, 0, "a\tb", 1, stops, 0), 56);
+            EXPECT_EQ(TabbedTextOut(dc, 0, 0, "a\tb", 1, stops, 0), 7 * col);
         }
         const QColor gap = mode == OPAQUE ? QColor(Qt::red) : QColor(Qt::white);
-        EXPECT_TRUE(AllPixels(img, QRect(8, 0, 40, 15), gap)) << mode;
-        EXPECT_TRUE(AllPixels(img, QRect(56, 0, 144, 40), Qt::white)) << mode;
-        EXPECT_TRUE(AnyPixel(img, QRect(48, 0, 8, 15), [](QColor c) { return c.blue() > 200 && c.red() < 80; }))
+        EXPECT_TRUE(AllPixels(img, QRect(col, 0, 5 * col, row), gap)) << mode;
+        EXPECT_TRUE(AllPixels(img, QRect(7 * col, 0, 200 - 7 * col, 40), Qt::white)) << mode;
+        EXPECT_TRUE(AnyPixel(img, QRect(6 * col, 0, col, row), [](QColor c) { return c.blue() > 200 && c.red() < 80; }))
             << mode;
     }
 }
@@ -79,7 +88,7 @@ TEST(Drawing, ExtTextOutOpaqueAndClipped)
         ExtTextOut(dc, 14, 5, ETO_OPAQUE | ETO_CLIPPED, &rc, "WWWWWW");
     }
     EXPECT_TRUE(SameColor(img.pixelColor(11, 24), Qt::green));
-    EXPECT_TRUE(AnyPixel(img, QRect(14, 5, 16, 15), [](QColor c) { return c.lightness() < 100; }));
+    EXPECT_TRUE(AnyPixel(img, QRect(14, 5, 16, Row()), [](QColor c) { return c.lightness() < 100; }));
     EXPECT_TRUE(AllPixels(img, QRect(30, 0, 170, 40), Qt::white)) << "clipped at the rectangle";
     EXPECT_TRUE(AllPixels(img, QRect(0, 0, 10, 40), Qt::white));
 }

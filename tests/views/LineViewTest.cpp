@@ -5,6 +5,7 @@
 #include "views/ImageList.h"
 #include "views/LineView.h"
 #include "ViewTestSupport.h"
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <gtest/gtest.h>
@@ -71,19 +72,24 @@ public:
 
 bool Dark(QColor c) { return c.lightness() < 128; }
 
+// A view 200 pixels wide and 10 rows high. Its character and row sizes (col, row) are those of
+// the font on this machine; the checks below are in columns and rows of it.
 struct Fixture : ::testing::Test {
     void SetUp() override
     {
-        ASSERT_EQ(view.GetCharWidth(), 8);
-        ASSERT_EQ(view.GetLineHeight(), 15);
+        ASSERT_EQ(QFontMetrics(view.GetViewFont()).horizontalAdvance(QLatin1Char('a')), col)
+            << "the font's characters are as wide as the view's columns";
+        ASSERT_GT(row, 11) << "rows taller than the 10-pixel marks";
     }
     void Show(std::vector<std::string> lines)
     {
         view.m_lines = std::move(lines);
-        ShowWithViewport(view, 200, 10 * 15);
+        ShowWithViewport(view, 200, 10 * row);
     }
-    QRect Row(int i, int left = 0, int right = 200) const { return QRect(left, i * 15, right - left, 15); }
+    QRect Row(int i, int left = 0, int right = 200) const { return QRect(left, i * row, right - left, row); }
     Text view;
+    const int col = view.GetCharWidth();
+    const int row = view.GetLineHeight();
 };
 }
 
@@ -102,15 +108,16 @@ TEST_F(LinePainting, RunsPaintTheirOwnCellsAndTheFillTheRest)
     };
     Show({"abcdef", "xy"});
     const QImage img = view.Grab();
-    EXPECT_TRUE(SameColor(img.pixelColor(4, 14), Qt::yellow));
-    EXPECT_TRUE(AnyPixel(img, QRect(0, 0, 16, 15), [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }));
-    EXPECT_TRUE(SameColor(img.pixelColor(20, 14), Qt::green));
-    EXPECT_TRUE(SameColor(img.pixelColor(47, 14), Qt::green));
-    EXPECT_TRUE(AnyPixel(img, QRect(16, 0, 32, 15), [](QColor c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; }));
-    EXPECT_TRUE(AllPixels(img, QRect(48, 0, 152, 15), Qt::magenta));
+    // Columns 0-1 are the first run, 2-5 the second; the bottom pixel row holds no ink.
+    EXPECT_TRUE(SameColor(img.pixelColor(col / 2, row - 1), Qt::yellow));
+    EXPECT_TRUE(AnyPixel(img, Row(0, 0, 2 * col), [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }));
+    EXPECT_TRUE(SameColor(img.pixelColor(2 * col + col / 2, row - 1), Qt::green));
+    EXPECT_TRUE(SameColor(img.pixelColor(6 * col - 1, row - 1), Qt::green));
+    EXPECT_TRUE(AnyPixel(img, Row(0, 2 * col, 6 * col), [](QColor c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; }));
+    EXPECT_TRUE(AllPixels(img, Row(0, 6 * col), Qt::magenta));
     // The next line keeps the default colours.
-    EXPECT_TRUE(AllPixels(img, QRect(16, 15, 184, 15), Qt::white));
-    EXPECT_TRUE(AnyPixel(img, QRect(0, 15, 16, 15), Dark));
+    EXPECT_TRUE(AllPixels(img, Row(1, 2 * col), Qt::white));
+    EXPECT_TRUE(AnyPixel(img, Row(1, 0, 2 * col), Dark));
 }
 
 TEST_F(LinePainting, TabStopsCountFromColumnZeroWhateverTheRunAndScroll)
@@ -119,14 +126,13 @@ TEST_F(LinePainting, TabStopsCountFromColumnZeroWhateverTheRunAndScroll)
     struct Case {
         const char* name;
         std::vector<uint32_t> runs;
-        int hScroll;
-        int cStart;   // client x where the c is drawn
+        int hScroll;   // pixels
     } cases[] = {
-        {"one run", {4}, 0, 32},
-        {"runs split between b and tab", {2, 2}, 0, 32},
-        {"runs split after the tab", {3, 1}, 0, 32},
-        {"scrolled by one character", {2, 2}, 8, 24},
-        {"scrolled by three pixels", {2, 2}, 3, 29},
+        {"one run", {4}, 0},
+        {"runs split between b and tab", {2, 2}, 0},
+        {"runs split after the tab", {3, 1}, 0},
+        {"scrolled by one character", {2, 2}, col},
+        {"scrolled by three pixels", {2, 2}, 3},
     };
     Show({"ab\tc"});
     for (const Case& c : cases) {
@@ -140,9 +146,10 @@ TEST_F(LinePainting, TabStopsCountFromColumnZeroWhateverTheRunAndScroll)
         };
         view.OnHScrollTo(SB_THUMBPOSITION, c.hScroll);
         const QImage img = view.Grab();
-        EXPECT_TRUE(AllPixels(img, QRect(16 - c.hScroll, 0, 16, 15), Qt::white)) << c.name << ": tab gap";
-        EXPECT_TRUE(AnyPixel(img, QRect(c.cStart, 0, 8, 15), Dark)) << c.name << ": the c";
-        EXPECT_TRUE(AllPixels(img, QRect(c.cStart + 8, 0, 200 - c.cStart - 8, 15), Qt::white)) << c.name;
+        const int cStart = 4 * col - c.hScroll;   // client x of the c: the tab stop at column 4
+        EXPECT_TRUE(AllPixels(img, Row(0, 2 * col - c.hScroll, cStart), Qt::white)) << c.name << ": tab gap";
+        EXPECT_TRUE(AnyPixel(img, Row(0, cStart, cStart + col), Dark)) << c.name << ": the c";
+        EXPECT_TRUE(AllPixels(img, Row(0, cStart + col), Qt::white)) << c.name;
     }
 }
 
@@ -154,18 +161,20 @@ TEST_F(LinePainting, MarginsMarksAndTheAreaBelowTheText)
     Show({"abc", "abc", "abc"});
     view.OnHScrollTo(SB_THUMBPOSITION, 12);
     const QImage img = view.Grab();
-    // Image rows are centred: 15 / 2 - 10 / 2 = 2.
-    EXPECT_TRUE(SameColor(img.pixelColor(10, 6), Qt::green));
-    EXPECT_TRUE(SameColor(img.pixelColor(10, 0), QColor(200, 200, 200)));
-    EXPECT_TRUE(SameColor(img.pixelColor(10, 15 + 6), Qt::blue)) << "the higher mark lies on top";
-    EXPECT_TRUE(SameColor(img.pixelColor(1, 15 + 3), Qt::green));
+    // Image rows are centred: the 10-pixel marks start row / 2 - 5 below the row's top.
+    const int top = row / 2 - 5;
+    EXPECT_TRUE(SameColor(img.pixelColor(10, top + 4), Qt::green));
+    EXPECT_TRUE(SameColor(img.pixelColor(10, top - 1), QColor(200, 200, 200)));
+    EXPECT_TRUE(SameColor(img.pixelColor(10, row + top + 4), Qt::blue)) << "the higher mark lies on top";
+    EXPECT_TRUE(SameColor(img.pixelColor(1, row + top + 1), Qt::green));
     EXPECT_TRUE(AllPixels(img, Row(2, 0, 20), QColor(200, 200, 200))) << "scrolled text stays off the margin";
-    EXPECT_TRUE(AnyPixel(img, Row(2, 20, 40), Dark));
+    EXPECT_TRUE(AnyPixel(img, Row(2, 20, 20 + 3 * col - 12), Dark));
     // Below the last line: one stretched row with its margin (marks of index 3) and the fill.
-    // Its cell is 105 pixels high: the mark sits at 45 + 52 - 5.
-    EXPECT_TRUE(AllPixels(img, QRect(0, 45, 20, 47), QColor(200, 200, 200)));
-    EXPECT_TRUE(SameColor(img.pixelColor(10, 95), Qt::green));
-    EXPECT_TRUE(AllPixels(img, QRect(20, 45, 180, 105), Qt::white));
+    // Its cell is the 7 rows left: the mark sits half of it down, less half the mark.
+    const int below = 3 * row, markTop = below + 7 * row / 2 - 5;
+    EXPECT_TRUE(AllPixels(img, QRect(0, below, 20, markTop - below), QColor(200, 200, 200)));
+    EXPECT_TRUE(SameColor(img.pixelColor(10, markTop + 3), Qt::green));
+    EXPECT_TRUE(AllPixels(img, QRect(20, below, 180, 7 * row), Qt::white));
     EXPECT_EQ(view.asked, std::set<int>({0, 1, 2})) << "no text asked below the lines";
     EXPECT_EQ(view.runsAsked, std::set<int>({0, 1, 2, 3}));
     EXPECT_EQ(view.marksAsked, std::set<int>({0, 1, 2, 3}));
@@ -187,22 +196,22 @@ TEST_F(LinePainting, HookEditsOfRunsAndFill)
              std::swap(fg[0], bg[0]);
              fill = bg[0];
          },
-         QRect(16, 0, 184, 15), Qt::black},
+         Row(0, 2 * col), Qt::black},
         {"empty line: fill from column 0", "", 0,
          [](std::string&, int, std::vector<uint32_t>&, std::vector<COLORREF>&, std::vector<COLORREF>&,
             COLORREF& fill) { fill = kMagenta; },
-         QRect(0, 0, 200, 15), Qt::magenta},
+         Row(0), Qt::magenta},
         {"runs shorter than the text: the rest is fill", "abcdef", 0,
          [](std::string&, int, std::vector<uint32_t>& len, std::vector<COLORREF>&, std::vector<COLORREF>&,
             COLORREF& fill) {
              len[0] = 2;
              fill = kMagenta;
          },
-         QRect(16, 0, 184, 15), Qt::magenta},
+         Row(0, 2 * col), Qt::magenta},
         {"scrolled past the line: only fill", "abc", 100,
          [](std::string&, int, std::vector<uint32_t>&, std::vector<COLORREF>&, std::vector<COLORREF>&,
             COLORREF& fill) { fill = kMagenta; },
-         QRect(0, 0, 200, 15), Qt::magenta},
+         Row(0), Qt::magenta},
     };
     Show({""});
     for (const Case& c : cases) {
@@ -250,9 +259,9 @@ TEST_F(LinePainting, CharIndexFromPointCountsColumnsAndReturnsByteOffsets)
         {"Latin-1 byte is one column", 2, 1, 1},    {"empty line", 3, 0, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(view.CharIndexFromPoint(c.line, 20 + c.col * 8 + 3), c.index) << c.name;
+        EXPECT_EQ(view.CharIndexFromPoint(c.line, 20 + c.col * col + 3), c.index) << c.name;
     EXPECT_EQ(view.CharIndexFromPoint(0, 19), -1) << "over the margin";
-    view.OnHScrollTo(SB_THUMBPOSITION, 64);
+    view.OnHScrollTo(SB_THUMBPOSITION, 8 * col);
     EXPECT_EQ(view.CharIndexFromPoint(0, 20), 2) << "the scroll position counts";
 }
 

@@ -71,11 +71,12 @@ TEST(LineListBox, RowsSelectionAndNotifications)
     auto* box = new CLineListBox(&parent);
     SetControlId(box, 1234);
     box->SetViewFont(TestFont());
+    const int row = box->GetLineHeight();
     EXPECT_EQ(box->AddLine("abc"), 3);
     EXPECT_EQ(box->AddLine("abcdefgh"), 8);
     EXPECT_EQ(box->AddLine("caf\xC3\xA9"), 8);
     EXPECT_EQ(box->m_nMaxLen, 8);
-    EXPECT_EQ(box->GetTotalWidth(), 8 * 8);
+    EXPECT_EQ(box->GetTotalWidth(), 8 * box->GetCharWidth()) << "eight columns";
     for (int i = 0; i < 7; ++i)
         box->AddLine("row");
     parent.resize(300, 200);
@@ -93,10 +94,10 @@ TEST(LineListBox, RowsSelectionAndNotifications)
     const size_t notes = parent.notes.size();
     QTest::keyClick(box, Qt::Key_Down);
     EXPECT_EQ(parent.notes.size(), notes) << "Down on the last row sends nothing";
-    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 2 * 15 + 3));
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 2 * row + 3));
     EXPECT_EQ(box->m_nCurLine, 2);
-    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 2 * 15 + 3));
-    QTest::mouseDClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 2 * 15 + 3));
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 2 * row + 3));
+    QTest::mouseDClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 2 * row + 3));
     using N = std::pair<UINT, UINT>;
     EXPECT_EQ(parent.notes, (std::vector<N>{{LBN_SELCHANGE, 1234}, {LBN_SELCHANGE, 1234}, {LBN_SELCHANGE, 1234},
                                              {LBN_DBLCLK, 1234}}));
@@ -134,13 +135,17 @@ struct ExprListTest : ::testing::Test {
         frame.setCentralWidget(watch);
         world.settings->GetWatchList() = {"$x", "@a"};
     }
+    // A viewport of 300 pixels by 10 rows of the list's font.
     void Show()
     {
-        ShowWindowWithViewport(frame, *watch, 300, 10 * 15);
+        ShowWindowWithViewport(frame, *watch, 300, 10 * Row());
         frame.activateWindow();
         (void)QTest::qWaitForWindowActive(&frame);
     }
     std::vector<std::string>& Stored() { return world.settings->GetWatchList(); }
+    // The top of row i and a point half a row below it.
+    int Row(int i = 1) const { return i * watch->GetLineHeight(); }
+    int Mid(int i) const { return Row(i) + Row() / 2; }
 
     ViewWorld world;
     FakeFrame frame;
@@ -256,12 +261,12 @@ TEST_F(ExprListTest, SelectedRowIsInverseOnlyWithTheFocus)
     const QColor text = ToQColor(watch->GetTextColor());
     const QColor back = ToQColor(watch->GetBackColor());
     QImage img = watch->viewport()->grab().toImage();
-    EXPECT_TRUE(SameColor(img.pixelColor(290, 15 + 7), text)) << "inverse over the full width";
-    EXPECT_TRUE(SameColor(img.pixelColor(290, 7), back));
+    EXPECT_TRUE(SameColor(img.pixelColor(290, Mid(1)), text)) << "inverse over the full width";
+    EXPECT_TRUE(SameColor(img.pixelColor(290, Mid(0)), back));
     watch->m_nCurLine = 2;
     img = watch->viewport()->grab().toImage();
-    EXPECT_TRUE(SameColor(img.pixelColor(150, 30 + 7), text)) << "the trailing row, selected";
-    EXPECT_FALSE(SameColor(img.pixelColor(2, 30 + 1), text)) << "its dotted box";
+    EXPECT_TRUE(SameColor(img.pixelColor(150, Mid(2)), text)) << "the trailing row, selected";
+    EXPECT_FALSE(SameColor(img.pixelColor(2, Row(2) + 1), text)) << "its dotted box";
 
     // Focus leaving repaints the current row in normal colours.
     auto* other = new QLineEdit(&frame);
@@ -270,22 +275,22 @@ TEST_F(ExprListTest, SelectedRowIsInverseOnlyWithTheFocus)
     ASSERT_FALSE(watch->hasFocus());
     ProcessEvents();
     img = watch->viewport()->grab().toImage();
-    EXPECT_TRUE(SameColor(img.pixelColor(150, 30 + 7), back));
-    EXPECT_TRUE(AnyPixel(img, QRect(2, 31, 92, 13), [&](QColor c) { return !SameColor(c, back); }))
+    EXPECT_TRUE(SameColor(img.pixelColor(150, Mid(2)), back));
+    EXPECT_TRUE(AnyPixel(img, QRect(2, Row(2) + 1, 92, Row() - 2), [&](QColor c) { return !SameColor(c, back); }))
         << "the placeholder box is dotted";
-    EXPECT_FALSE(AnyPixel(img, QRect(100, 30, 190, 15), [&](QColor c) { return !SameColor(c, back); }));
+    EXPECT_FALSE(AnyPixel(img, QRect(100, Row(2), 190, Row()), [&](QColor c) { return !SameColor(c, back); }));
     watch->m_nCurLine = 1;
     img = watch->viewport()->grab().toImage();
-    EXPECT_TRUE(SameColor(img.pixelColor(290, 15 + 7), back)) << "a name row without the focus";
+    EXPECT_TRUE(SameColor(img.pixelColor(290, Mid(1)), back)) << "a name row without the focus";
 }
 
 TEST_F(ExprListTest, MouseSelectsAndDoubleClickEdits)
 {
     Show();
     watch->GetRequestText();
-    QTest::mouseClick(watch->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 15 + 4));
+    QTest::mouseClick(watch->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, Row(1) + 4));
     EXPECT_EQ(watch->m_nCurLine, 1);
-    QTest::mouseClick(watch->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 140));
+    QTest::mouseClick(watch->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, Mid(5)));
     EXPECT_EQ(watch->m_nCurLine, 2) << "below the rows: the trailing row";
     QTest::keyClick(watch, Qt::Key_Home);
     EXPECT_EQ(watch->m_nCurLine, 0);

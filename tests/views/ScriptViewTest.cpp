@@ -1,6 +1,7 @@
 // The script pane and its view: margin width and line numbers, the four marks, update hints,
 // the current-line keys, clicks and wheel, the context menu, the tips with their hover
-// rectangle and evaluation round trip, go to line, bookmarks, list activation, options change.
+// rectangle and evaluation round trip, go to line, bookmarks, list activation, options change,
+// the fixed font for a face the machine lacks. Sizes come from the pane's font, never as numbers.
 #include "ViewFixture.h"
 #include "platform/Events.h"
 #include "ui/MessageBox.h"
@@ -13,6 +14,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QTimer>
@@ -31,7 +34,7 @@ struct ScriptViewTest : ::testing::Test {
         frame.pDoc = &doc;
     }
     void TearDown() override { SetBeepHook(nullptr); }
-    // n numbered lines "line <i>", shown with a viewport of 20 rows of 15 pixels.
+    // n numbered lines "line <i>", shown with a viewport of 20 rows of the pane's font.
     void Show(int n, int rows = 20)
     {
         std::vector<std::string> lines;
@@ -39,10 +42,14 @@ struct ScriptViewTest : ::testing::Test {
             lines.push_back("line " + std::to_string(i));
         doc.SetLines(lines);
         world.settings->m_fileState.nLineCount = n;
-        ShowWindowWithViewport(frame, Pane(), 400, rows * 15);
+        ShowWindowWithViewport(frame, Pane(), 400, rows * Row());
         ASSERT_EQ(Pane().GetPageLines(), rows);
     }
     CScriptLineView& Pane() { return view->GetPane(); }
+    // The pane's row height and character width in pixels, and the width of a text in its font.
+    int Row() { return Pane().GetLineHeight(); }
+    int Col() { return Pane().GetCharWidth(); }
+    int Advance(const QString& text) { return QFontMetrics(Pane().GetViewFont()).horizontalAdvance(text); }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(&Pane(), Qt::Key(key), mods); }
     void Click(int x, int y) { QTest::mouseClick(Pane().viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y)); }
     void Wheel(int delta)
@@ -76,7 +83,7 @@ TEST_F(ScriptViewTest, EmptyScriptHasNoCurrentLineUntilALineArrives)
     const int lm = Pane().GetLeftMarginWidth();
     const QImage img = Pane().viewport()->grab().toImage();
     const QColor margin = img.pixelColor(1, 1);
-    EXPECT_TRUE(AllPixels(img, QRect(0, 0, lm, 300), margin)) << "no line numbers, no marks";
+    EXPECT_TRUE(AllPixels(img, QRect(0, 0, lm, img.height()), margin)) << "no line numbers, no marks";
     doc.SetLines({"print 1;"});
     Pane().viewport()->repaint();
     EXPECT_EQ(Pane().m_nCurLine, 0);
@@ -101,18 +108,19 @@ TEST_F(ScriptViewTest, MarginWidthFollowsTheLineCountWhenNumbersAreShown)
     filter.p = &painted;
     Pane().viewport()->installEventFilter(&filter);
     world.settings->SetLineNumbers(true);
-    // "   9 " is five characters of 8 pixels, "   10 " six.
-    EXPECT_EQ(Pane().GetLeftMarginWidth(), 40);
+    // "   9 " is five characters, wider than the marks; "   10 " six.
+    ASSERT_GT(Advance("   9 "), 20);
+    EXPECT_EQ(Pane().GetLeftMarginWidth(), Advance("   9 "));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.empty(); }, 1000));
     EXPECT_EQ(painted.front(), Pane().viewport()->rect()) << "a changed width repaints the whole pane";
     ProcessEvents();
     painted.clear();
-    EXPECT_EQ(Pane().GetLeftMarginWidth(), 40);
+    EXPECT_EQ(Pane().GetLeftMarginWidth(), Advance("   9 "));
     ProcessEvents();
     EXPECT_TRUE(painted.empty()) << "an unchanged width repaints nothing";
     Pane().viewport()->removeEventFilter(&filter);
     doc.SetLines(std::vector<std::string>(10, "x"));
-    EXPECT_EQ(Pane().GetLeftMarginWidth(), 48);
+    EXPECT_EQ(Pane().GetLeftMarginWidth(), Advance("   10 "));
     world.settings->SetLineNumbers(false);
     EXPECT_EQ(Pane().GetLeftMarginWidth(), 20) << "numbers off: 9 and 10 lines alike";
 }
@@ -122,15 +130,17 @@ TEST_F(ScriptViewTest, LineNumbersAreRightAlignedInTheirColours)
     world.settings->SetLineNumbers(true);
     world.settings->SetColors(ccLineNumbers, RGB(255, 0, 0), RGB(255, 255, 0));
     Show(12);
-    ASSERT_EQ(Pane().GetLeftMarginWidth(), 48);
+    const int lm = Pane().GetLeftMarginWidth(), row = Row(), col = Col();
+    ASSERT_EQ(lm, Advance("   12 "));
     const QImage img = Pane().viewport()->grab().toImage();
     auto red = [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
-    // Row 0: "1 " ends at the margin's edge, so the 1 is at 32..40; row 9: "10 " at 24..40.
-    EXPECT_TRUE(AnyPixel(img, QRect(32, 0, 8, 15), red));
-    EXPECT_FALSE(AnyPixel(img, QRect(20, 0, 12, 15), red));
-    EXPECT_TRUE(AnyPixel(img, QRect(24, 9 * 15, 8, 15), red));
-    EXPECT_TRUE(SameColor(img.pixelColor(45, 14), Qt::yellow));
-    EXPECT_TRUE(SameColor(img.pixelColor(45, 12 * 15 + 5), Qt::yellow)) << "the margin below the text";
+    // Row 0: "1 " ends at the margin's edge, so the 1 is in the column two from the edge; row 9:
+    // "10 " starts a column further left.
+    EXPECT_TRUE(AnyPixel(img, QRect(lm - 2 * col, 0, col, row), red));
+    EXPECT_FALSE(AnyPixel(img, QRect(20, 0, lm - 2 * col - 20, row), red));
+    EXPECT_TRUE(AnyPixel(img, QRect(lm - 3 * col, 9 * row, col, row), red));
+    EXPECT_TRUE(SameColor(img.pixelColor(lm - 3, row - 1), Qt::yellow));
+    EXPECT_TRUE(SameColor(img.pixelColor(lm - 3, 12 * row + 5), Qt::yellow)) << "the margin below the text";
 }
 
 TEST_F(ScriptViewTest, MarksOfBookmarksBreakpointsAndTheCurrentLine)
@@ -148,9 +158,9 @@ TEST_F(ScriptViewTest, MarksOfBookmarksBreakpointsAndTheCurrentLine)
     for (const Case& c : cases)
         EXPECT_EQ(Pane().GetLeftMarks(c.line), c.marks) << "line " << c.line;
     const QImage img = Pane().viewport()->grab().toImage();
-    EXPECT_TRUE(AnyPixel(img, QRect(0, 2 * 15, 20, 15), [](QColor c) { return c.red() > 200 && c.green() < 100; }))
+    EXPECT_TRUE(AnyPixel(img, QRect(0, 2 * Row(), 20, Row()), [](QColor c) { return c.red() > 200 && c.green() < 100; }))
         << "the breakpoint is drawn";
-    EXPECT_FALSE(AnyPixel(img, QRect(0, 3 * 15, 20, 15), [](QColor c) { return c.red() > 200 && c.green() < 100; }));
+    EXPECT_FALSE(AnyPixel(img, QRect(0, 3 * Row(), 20, Row()), [](QColor c) { return c.red() > 200 && c.green() < 100; }));
 }
 
 TEST_F(ScriptViewTest, UpdateHints)
@@ -193,6 +203,7 @@ TEST_F(ScriptViewTest, UpdateHints)
 TEST_F(ScriptViewTest, CurrentLineKeys)
 {
     Show(100);
+    const int col = Col();
     struct Case {
         const char* name;
         int cur, top;   // before
@@ -210,8 +221,8 @@ TEST_F(ScriptViewTest, CurrentLineKeys)
         {"ctrl end: last line one row above the bottom", 5, 0, Qt::Key_End, Qt::ControlModifier, 5, 81, 0},
         {"ctrl down moves only the top", 5, 0, Qt::Key_Down, Qt::ControlModifier, 5, 1, 0},
         {"ctrl page up", 5, 30, Qt::Key_PageUp, Qt::ControlModifier, 5, 10, 0},
-        {"right: ten characters", 5, 0, Qt::Key_Right, Qt::NoModifier, 5, 0, 80},
-        {"ctrl right: the same", 5, 0, Qt::Key_Right, Qt::ControlModifier, 5, 0, 80},
+        {"right: ten characters", 5, 0, Qt::Key_Right, Qt::NoModifier, 5, 0, 10 * col},
+        {"ctrl right: the same", 5, 0, Qt::Key_Right, Qt::ControlModifier, 5, 0, 10 * col},
     };
     for (const Case& c : cases) {
         Pane().m_nCurLine = c.cur;
@@ -238,10 +249,10 @@ TEST_F(ScriptViewTest, ClicksSelectTheLineUnderThePointer)
 {
     Show(5);
     Pane().OnHScrollTo(SB_LEFT, 0);
-    Click(100, 3 * 15 + 4);
+    Click(100, 3 * Row() + 4);
     EXPECT_EQ(Pane().m_nCurLine, 3);
     EXPECT_EQ(frame.nLinePane, 3);
-    Click(100, 12 * 15);
+    Click(100, 12 * Row());
     EXPECT_EQ(Pane().m_nCurLine, 4) << "below the text: the last line";
     doc.SetLines({});
     Click(100, 10);
@@ -301,23 +312,24 @@ TEST_F(ScriptViewTest, BreakpointTipsAndTheHoverRectangle)
     world.settings->SetBreakpoint(3, "");
     Show(5);
     const QString bp = LoadQString(50033);
+    const int row = Row(), mid = Row() / 2;   // mid: half a row down
     struct Case {
         const char* name;
         QPoint pt;
         QString text;
     } cases[] = {
-        {"unconditional", {5, 7}, bp + LoadQString(50030)},
-        {"condition 11", {5, 15 + 7}, bp + LoadQString(50031) + "11" + LoadQString(50029)},
-        {"empty condition", {5, 30 + 7}, bp + LoadQString(50031) + LoadQString(50029)},
-        {"no breakpoint", {5, 45 + 7}, QString()},
-        {"over the text", {100, 7}, QString()},
-        {"below the text", {5, 200}, QString()},
+        {"unconditional", {5, mid}, bp + LoadQString(50030)},
+        {"condition 11", {5, row + mid}, bp + LoadQString(50031) + "11" + LoadQString(50029)},
+        {"empty condition", {5, 2 * row + mid}, bp + LoadQString(50031) + LoadQString(50029)},
+        {"no breakpoint", {5, 3 * row + mid}, QString()},
+        {"over the text", {100, mid}, QString()},
+        {"below the text", {5, 6 * row + mid}, QString()},
         {"outside the pane", {5, -4}, QString()},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Pane().GetTipText(c.pt), c.text) << c.name;
     world.settings->SetBreakpointTips(false);
-    EXPECT_EQ(Pane().GetTipText({5, 7}), QString()) << "tips off";
+    EXPECT_EQ(Pane().GetTipText({5, mid}), QString()) << "tips off";
 
     const QPoint pt(50, 20);
     Pane().GetTipText(pt);
@@ -362,8 +374,8 @@ TEST_F(ScriptViewTest, VariableTipEvaluatesOnceThenShowsTheCachedValue)
     Show(3);
     doc.SetLines({"my $total = $a + $b;", "", ""});
     Pane().OnHScrollTo(SB_LEFT, 0);
-    const int lm = Pane().GetLeftMarginWidth();
-    const QPoint pt(lm + 5 * 8 + 3, 7);   // over "total"
+    const int lm = Pane().GetLeftMarginWidth(), col = Col(), mid = Row() / 2;
+    const QPoint pt(lm + 5 * col + 3, mid);   // over "total"
     EXPECT_EQ(Pane().GetTipText(pt), QString()) << "not known yet";
     EXPECT_EQ(Pane().GetTipExpression(), "$total");
     QCoreApplication::sendPostedEvents(&Pane());
@@ -376,7 +388,7 @@ TEST_F(ScriptViewTest, VariableTipEvaluatesOnceThenShowsTheCachedValue)
 
     // Busy debugger: the evaluation waits for the next request.
     doc.MakeBusy();
-    Pane().GetTipText(QPoint(lm + 13 * 8 + 3, 7));   // over "$a"
+    Pane().GetTipText(QPoint(lm + 13 * col + 3, mid));   // over "$a"
     EXPECT_EQ(Pane().GetTipExpression(), "$a");
     QCoreApplication::sendPostedEvents(&Pane());
     EXPECT_EQ(doc.Evaluated().size(), 1u);
@@ -389,8 +401,8 @@ TEST_F(ScriptViewTest, TipTextIsShownAsPlainText)
     doc.value = "<b>1</b>";
     Show(1);
     doc.SetLines({"$x"});
-    const int lm = Pane().GetLeftMarginWidth();
-    QHelpEvent e(QEvent::ToolTip, QPoint(lm + 3, 7), Pane().viewport()->mapToGlobal(QPoint(lm + 3, 7)));
+    const QPoint pt(Pane().GetLeftMarginWidth() + 3, Row() / 2);
+    QHelpEvent e(QEvent::ToolTip, pt, Pane().viewport()->mapToGlobal(pt));
     QCoreApplication::sendEvent(Pane().viewport(), &e);
     QCoreApplication::sendPostedEvents(&Pane());
     ASSERT_TRUE(QToolTip::isVisible());
@@ -411,7 +423,7 @@ TEST_F(ScriptViewTest, DebuggerLineMovesTheViewOnceAndIsMarked)
     EXPECT_EQ(Pane().GetTopLine(), 35);
     EXPECT_EQ(Pane().GetLeftMarks(49), 8u);
     const QImage img = Pane().viewport()->grab().toImage();
-    EXPECT_TRUE(AnyPixel(img, QRect(0, (49 - 35) * 15, 20, 15), [](QColor c) {
+    EXPECT_TRUE(AnyPixel(img, QRect(0, (49 - 35) * Row(), 20, Row()), [](QColor c) {
         return c.red() > 200 && c.green() > 150 && c.blue() < 120;
     })) << "the execution point's arrow";
     view->RequestGotoDebuggerLine();
@@ -506,15 +518,45 @@ TEST_F(ScriptViewTest, OptionsChangeSetsTheFontAndRecolours)
     std::vector<COLORREF> fg, bg;
     doc.GetLineRuns(0, lengths, fg, bg);
     EXPECT_TRUE(lengths.empty()) << "colouring is off";
+    const int nRowBefore = Row();
     world.settings->SetSyntaxColoring(true);
     world.settings->GetFont(0)->SetSize(300);
     CMessageEvent e(WM_OPTIONSCHANGED, OCF_COLORING);
     QCoreApplication::sendEvent(&Pane(), &e);
     doc.GetLineRuns(0, lengths, fg, bg);
     EXPECT_GT(lengths.size(), 1u) << "the document was coloured";
-    EXPECT_GT(Pane().GetLineHeight(), 15) << "font 0 was applied";
+    EXPECT_EQ(Pane().GetViewFont().pixelSize(), 20) << "font 0 was applied: 15 points at 96 dpi";
+    EXPECT_GT(Row(), nRowBefore);
     const QImage img = Pane().viewport()->grab().toImage();
     EXPECT_TRUE(AnyPixel(img, QRect(20, 0, 380, Pane().GetLineHeight()), [&](QColor c) {
         return c.rgb() != img.pixelColor(399, 1).rgb() && c.lightness() > 40 && c.saturation() > 80;
     })) << "some run is drawn in a colour";
+}
+
+TEST_F(ScriptViewTest, FaceTheMachineLacksShowsTheFixedFontAtTheStoredSize)
+{
+    Show(1);
+    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    QString installed;   // a family the machine has, other than the fixed one
+    for (const QString& family : QFontDatabase::families())
+        if (installed.isEmpty() && family.compare(fixed, Qt::CaseInsensitive) != 0 && !family.contains('['))
+            installed = family;
+    ASSERT_FALSE(installed.isEmpty());
+    struct Case {
+        const char* name;
+        std::string face;
+        QString family;
+    } cases[] = {
+        {"a face no font has", "Perlscope No Such Face", fixed},
+        {"an installed face is kept", installed.toStdString(), installed},
+    };
+    for (const Case& c : cases) {
+        world.settings->GetFont(0)->SetFace(c.face, 0, 0x11);
+        CMessageEvent e(WM_OPTIONSCHANGED, 0);
+        QCoreApplication::sendEvent(&Pane(), &e);
+        EXPECT_EQ(Pane().GetViewFont().family(), c.family) << c.name;
+        EXPECT_EQ(Pane().GetViewFont().pixelSize(), 13) << c.name << ": the stored 10 points at 96 dpi";
+        EXPECT_EQ(world.settings->GetFont(0)->GetFace(), c.face) << c.name << ": the stored face stays";
+        EXPECT_EQ(Row(), QFontMetrics(Pane().GetViewFont()).height()) << c.name;
+    }
 }

@@ -1,5 +1,6 @@
-// The world a view lives in, for the tests: a settings store of its own (the default fonts:
-// 13 px DejaVu Sans Mono), a main frame that records what the views ask of it, and a script
+// The world a view lives in, for the tests: a settings store of its own (the default fonts: the
+// face Monospace at 13 px, which the views show in the desktop's fixed font where no installed
+// family has that name), a main frame that records what the views ask of it, and a script
 // document whose debugger the test scripts.
 #pragma once
 #include "ViewTestSupport.h"

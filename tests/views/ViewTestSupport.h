@@ -6,15 +6,19 @@
 #include <QApplication>
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
 #include <functional>
 
-// DejaVu Sans Mono at 13 px: 8 pixels a character, 15 a row, once fully hinted.
+// The desktop's fixed-pitch font at 13 px (the default 10 points at 96 dpi), fully hinted to
+// whole-pixel advances: what the views show when the stored face is missing. Its rows and
+// characters are as many pixels as the machine's fonts make them, so the tests take sizes from
+// the view (GetLineHeight, GetCharWidth) or from QFontMetrics, never as numbers.
 inline QFont TestFont()
 {
-    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     f.setPixelSize(13);
     f.setHintingPreference(QFont::PreferFullHinting);
     return f;
