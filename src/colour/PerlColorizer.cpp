@@ -1,8 +1,9 @@
-// CPerlColorizer: one pass over the lines. A line's runs come out as if every keyword and token
-// were spliced in with InsertColorRun in the order the rules give (keywords in list order, then
-// tokens left to right), but without splicing: keywords of word characters match whole words and
-// never overlap, tokens never overlap each other, and a token replaces whatever it covers. So one
-// scan of the line finds the tokens and looks up the words between them. Keyword lists with other
+// CPerlColorizer: one pass over the lines from the top, the state at each line's start carried
+// from the line before. Within a line the runs come out as if every keyword and token were
+// spliced in with InsertColorRun in the order the rules give (keywords in list order, then tokens
+// left to right), but without splicing: keywords of word characters match whole words and never
+// overlap, tokens never overlap each other, and a token replaces whatever it covers. So one scan
+// of the line finds the tokens and looks up the words between them. Keyword lists with other
 // keywords, which may overlap, take the spliced way.
 #include "colour/PerlColorizer.h"
 #include <algorithm>
@@ -12,7 +13,7 @@ namespace {
 bool IsWordChar(char c) { return (CharClass(c) & CHC_WORD) != 0; }
 
 // The characters at which the token pass stops to look.
-const CCharSet s_tokenStarts("#'\"`qmsty/");
+const CCharSet s_tokenStarts("#'\"`qmsty/<");
 
 // What the one-pass scan does with a byte.
 enum : uint8_t { kScanOther, kScanPunctuation, kScanWord, kScanOperatorLetter };
@@ -28,23 +29,32 @@ const std::array<uint8_t, 256> s_scanKind = [] {
     return t;
 }();
 
-// The next unescaped ch at or after from, or -1.
-ptrdiff_t FindUnescaped(std::string_view line, char ch, ptrdiff_t from)
+// A word right after one of these is a variable's name ($length, @keys, %values), not a keyword.
+bool IsSigil(std::string_view line, size_t b)
 {
-    for (;;) {
-        const ptrdiff_t hit = FindChar(line, ch, from);
-        if (hit < 0 || !IsEscaped(line, hit))
-            return hit;
-        from = hit + 1;
-    }
+    if (b == 0)
+        return false;
+    const char c = line[b - 1];
+    return c == '$' || c == '@' || c == '%' || (c == '#' && b >= 2 && line[b - 2] == '$');
 }
 
-// The last index of the letters that follow end (modifiers such as /gi).
-size_t ExtendOverLetters(std::string_view line, size_t end)
+// Whether the line, coloured as code, is __END__ or __DATA__: the lines after it are data.
+bool IsDataMarker(std::string_view line)
 {
-    while (end + 1 < line.size() && (CharClass(line[end + 1]) & CHC_LETTER))
-        ++end;
-    return end;
+    size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    line.remove_prefix(i);
+    for (std::string_view marker : {std::string_view("__END__"), std::string_view("__DATA__")})
+        if (line.substr(0, marker.size()) == marker && (line.size() == marker.size() || !IsWordChar(line[marker.size()])))
+            return true;
+    return false;
+}
+
+bool IsPodStart(std::string_view s) { return s.size() >= 2 && s[0] == '=' && (CharClass(s[1]) & CHC_LETTER); }
+bool IsPodEnd(std::string_view s)
+{
+    return s.size() >= 4 && s[0] == '=' && (s[1] | 0x20) == 'c' && (s[2] | 0x20) == 'u' && (s[3] | 0x20) == 't';
 }
 
 } // namespace
@@ -73,61 +83,75 @@ void CPerlColorizer::Colorize(const CLineStore& lines, CLineRuns& runs)
 {
     const int n = lines.GetLineCount();
     runs.Begin(m_fore, m_back, static_cast<size_t>(n), static_cast<size_t>(n) * 3);
-    bool bInPod = false;
+    m_state.Reset();
     for (int i = 0; i < n; ++i) {
         const std::string_view s = lines.GetLine(i);
-        const size_t len = s.size();
-        if (bInPod) {
-            runs.AddRun(static_cast<uint32_t>(len), ccComment);
-            runs.EndLine();
-            if (len >= 4 && s[0] == '=' && (s[1] | 0x20) == 'c' && (s[2] | 0x20) == 'u' && (s[3] | 0x20) == 't')
-                bInPod = false;
-        } else if (len >= 2 && s[0] == '=' && (CharClass(s[1]) & CHC_LETTER)) {
-            runs.AddRun(static_cast<uint32_t>(len), ccComment);
-            runs.EndLine();
-            bInPod = true;
-        } else {
+        if (ColorizeWholeLine(s, runs))
+            continue;
+        const bool bStartsAsCode = !m_state.m_quote.IsOpen();
+        if (m_bKeywordsShown && !m_odd.empty())
+            ColorizeLineSpliced(s, runs);
+        else
             ColorizeLine(s, runs);
-        }
+        if (bStartsAsCode && !m_state.HasHereDoc() && IsDataMarker(s))
+            m_state.m_mode = CPerlLineState::modeData;
     }
     runs.Finish();
 }
 
-void CPerlColorizer::ColorizeLine(std::string_view line, CLineRuns& runs)
+bool CPerlColorizer::ColorizeWholeLine(std::string_view s, CLineRuns& runs)
 {
-    const size_t len = line.size();
-    if (len == 0) {
-        runs.AddRun(0, ccText);
-        runs.EndLine();
-        return;
+    ColorCategory category = ccComment;
+    switch (m_state.m_mode) {
+    case CPerlLineState::modePod:
+    case CPerlLineState::modePodInData:
+        if (IsPodEnd(s))
+            m_state.m_mode = m_state.m_mode == CPerlLineState::modePod ? CPerlLineState::modeCode
+                                                                       : CPerlLineState::modeData;
+        break;
+    case CPerlLineState::modeData:
+        if (IsPodStart(s))
+            m_state.m_mode = CPerlLineState::modePodInData;
+        break;
+    case CPerlLineState::modeCode:
+        if (m_state.HasHereDoc()) {
+            category = m_state.NextHereDoc().category;
+            if (IsHereDocEnd(s, m_state.NextHereDoc()))
+                m_state.PopHereDoc();
+        } else if (m_state.IsPlainCode() && IsPodStart(s)) {
+            m_state.m_mode = CPerlLineState::modePod;
+        } else {
+            return false;
+        }
+        break;
     }
-    const bool bLookUpWords = m_bKeywordsShown && !m_words.IsEmpty();
-    if (m_bKeywordsShown && !m_odd.empty()) {
-        ColorizeLineSpliced(line, runs);
-        return;
-    }
+    runs.AddRun(static_cast<uint32_t>(s.size()), category);
+    runs.EndLine();
+    return true;
+}
 
-    // One pass over the line. Tokens are recognised where the token pass would stop at them: a
-    // punctuation start anywhere, an operator letter only at the start of a word (inside a word
-    // the letter before it rules it out). Words are looked up where no token covers them; the
-    // one word that may begin inside a token is one that continues its modifiers (m/x/i2).
-    size_t x = 0;   // runs cover [0, x)
-    auto addRun = [&](size_t to, ColorCategory cat) {
-        runs.AddRun(static_cast<uint32_t>(to - x), cat);
-        x = to;
-    };
+template <class OnToken, class OnWord>
+void CPerlColorizer::ScanLine(std::string_view line, OnToken&& onToken, OnWord&& onWord)
+{
+    // Tokens are recognised where a punctuation start stands anywhere, or an operator letter at
+    // the start of a word (inside a word the letter before it rules it out).
+    const size_t len = line.size();
+    size_t x = 0;   // tokens cover up to x
+    if (m_state.m_quote.IsOpen()) {
+        const ColorCategory category = m_state.m_quote.category;
+        x = ScanOpenQuote(line, 0, m_state.m_quote);
+        onToken(Token {0, x, category});
+    }
     Token t;
-    for (size_t i = 0; i < len;) {
+    for (size_t i = x; i < len;) {
         const uint8_t kind = s_scanKind[static_cast<unsigned char>(line[i])];
         if (kind == kScanOther) {
             ++i;
             continue;
         }
         if (kind != kScanWord && MatchToken(line, i, t)) {
-            if (t.nStart > x)
-                addRun(t.nStart, ccText);
-            addRun(t.nEnd + 1, t.category);
-            i = x;
+            onToken(t);
+            i = x = t.nEnd;
             continue;
         }
         if (kind == kScanPunctuation) {
@@ -138,18 +162,46 @@ void CPerlColorizer::ColorizeLine(std::string_view line, CLineRuns& runs)
         do
             ++i;
         while (i < len && IsWordChar(line[i]));
-        if (bLookUpWords) {
+        onWord(b, i, x);
+    }
+}
+
+void CPerlColorizer::ColorizeLine(std::string_view line, CLineRuns& runs)
+{
+    const size_t len = line.size();
+    if (len == 0) {
+        runs.AddRun(0, m_state.m_quote.IsOpen() ? m_state.m_quote.category : ccText);
+        runs.EndLine();
+        return;
+    }
+    const bool bLookUpWords = m_bKeywordsShown && !m_words.IsEmpty();
+    // Words are looked up where no token covers them; the one word that may begin inside a
+    // token is one that continues its modifiers (m/x/i2).
+    size_t x = 0;   // runs cover [0, x)
+    auto addRun = [&](size_t to, ColorCategory cat) {
+        runs.AddRun(static_cast<uint32_t>(to - x), cat);
+        x = to;
+    };
+    ScanLine(
+        line,
+        [&](const Token& t) {
+            if (t.nStart > x)
+                addRun(t.nStart, ccText);
+            addRun(t.nEnd, t.category);
+        },
+        [&](size_t b, size_t e, size_t coveredTo) {
+            if (!bLookUpWords)
+                return;
             size_t wordStart = b;
-            if (b == x && b > 0)   // right after a token
+            if (b == coveredTo && b > 0)   // right after a token
                 while (wordStart > 0 && IsWordChar(line[wordStart - 1]))
                     --wordStart;
-            if (m_words.Find(line.substr(wordStart, i - wordStart)) >= 0) {
+            if (!IsSigil(line, wordStart) && m_words.Find(line.substr(wordStart, e - wordStart)) >= 0) {
                 if (b > x)
                     addRun(b, ccText);
-                addRun(i, ccKeyword);
+                addRun(e, ccKeyword);
             }
-        }
-    }
+        });
     if (x < len)
         addRun(len, ccText);
     runs.EndLine();
@@ -162,7 +214,12 @@ void CPerlColorizer::ColorizeLineSpliced(std::string_view line, CLineRuns& runs)
     m_keyCategories.clear();
     FindKeywords(line);
     m_tokens.clear();
-    FindTokens(line);
+    ScanLine(line, [this](const Token& t) { m_tokens.push_back(t); }, [](size_t, size_t, size_t) {});
+    if (len == 0) {
+        runs.AddRun(0, m_tokens.empty() ? ccText : m_tokens[0].category);
+        runs.EndLine();
+        return;
+    }
 
     // Lay the tokens over the keyword pass's runs: a token replaces whatever it covers, and the
     // runs around it are cut at its ends.
@@ -182,8 +239,8 @@ void CPerlColorizer::ColorizeLineSpliced(std::string_view line, CLineRuns& runs)
     };
     for (const Token& t : m_tokens) {
         copyUpTo(t.nStart);
-        runs.AddRun(static_cast<uint32_t>(t.nEnd + 1 - t.nStart), t.category);
-        x = t.nEnd + 1;
+        runs.AddRun(static_cast<uint32_t>(t.nEnd - t.nStart), t.category);
+        x = t.nEnd;
     }
     copyUpTo(len);
     runs.EndLine();
@@ -201,7 +258,7 @@ void CPerlColorizer::FindKeywords(std::string_view line)
         const size_t b = i;
         while (i < len && IsWordChar(line[i]))
             ++i;
-        const int order = m_words.Find(line.substr(b, i - b));
+        const int order = IsSigil(line, b) ? -1 : m_words.Find(line.substr(b, i - b));
         if (order >= 0)
             m_spans.push_back(Span {b, i - b, order});
     }
@@ -262,87 +319,103 @@ void CPerlColorizer::FindKeywords(std::string_view line)
 
 bool CPerlColorizer::MatchToken(std::string_view line, size_t p, Token& token)
 {
-    const size_t last = line.size() - 1;
     const ptrdiff_t sp = static_cast<ptrdiff_t>(p);
     const char c = line[p];
+    OpenQuote q;
+    size_t from = p + 1;   // where the body starts
     switch (c) {
     case '#':
-        if (IsEscaped(line, sp) || (p > 0 && line[p - 1] == '$'))
+        // In code a backslash is the reference operator, so \# still starts a comment and \'
+        // a string; $# is the last index of an array.
+        if (p > 0 && line[p - 1] == '$')
             return false;
-        token = Token {p, last, ccComment};
+        token = Token {p, line.size(), ccComment};
         return true;
+    case '<':
+        return MatchHereDoc(line, p, token);
     case '\'':
     case '"':
-    case '`': {
-        if (IsEscaped(line, sp))
+    case '`':
+        // $" $' $` are variables.
+        if (p > 0 && line[p - 1] == '$')
             return false;
-        const ptrdiff_t hit = FindUnescaped(line, c, sp + 1);
-        const ColorCategory cat = c == '"' ? ccDoubleQuoted : c == '`' ? ccCommand : ccSingleQuoted;
-        token = Token {p, hit < 0 ? last : static_cast<size_t>(hit), cat};
-        return true;
-    }
-    case '/': {
+        q.category = c == '"' ? ccDoubleQuoted : c == '`' ? ccCommand : ccSingleQuoted;
+        q.chOpen = q.chClose = c;
+        break;
+    case '/':
         if (!CanStartPattern(line, sp))
             return false;
-        const ptrdiff_t hit = FindUnescaped(line, '/', sp + 1);
-        token = Token {p, hit < 0 ? last : ExtendOverLetters(line, static_cast<size_t>(hit)), ccMatch};
-        return true;
-    }
-    case 'q':
-    case 'm':
-    case 's':
-    case 't':
-    case 'y': {
+        q.category = ccMatch;
+        q.chOpen = q.chClose = '/';
+        q.bModifiers = true;
+        break;
+    default: {
         char closing = 0;
         ptrdiff_t openPos = 0;
         if (!ParseQuoteOperator(line, sp, closing, openPos))
             return false;
-        bool bSecondPartDue = c == 's' || c == 't' || c == 'y';
-        size_t end = last;
-        ptrdiff_t from = openPos + 1;
-        for (;;) {
-            const ptrdiff_t hit = FindUnescaped(line, closing, from);
-            if (hit < 0) {
-                end = last;
-                break;
-            }
-            end = c == 'q' ? static_cast<size_t>(hit) : ExtendOverLetters(line, static_cast<size_t>(hit));
-            if (!bSecondPartDue)
-                break;
-            bSecondPartDue = false;
-            from = static_cast<ptrdiff_t>(end) + 1;
-        }
-        ColorCategory cat;
+        const char n = line[p + 1];
         switch (c) {
-        case 'm': cat = ccMatch; break;
-        case 's': cat = ccSubstitute; break;
+        case 'm': q.category = ccMatch; break;
+        case 's': q.category = ccSubstitute; break;
         case 'q':
-            cat = line[p + 1] == 'q' ? ccDoubleQuoted : line[p + 1] == 'x' ? ccCommand : ccSingleQuoted;
+            q.category = n == 'q' ? ccDoubleQuoted : n == 'x' ? ccCommand : n == 'r' ? ccMatch : ccSingleQuoted;
             break;
-        default: cat = ccTranslate; break;
+        default: q.category = ccTranslate; break;
         }
-        token = Token {p, end, cat};
-        return true;
+        q.chOpen = line[static_cast<size_t>(openPos)];
+        q.chClose = closing;
+        q.nPartsLeft = c == 's' || c == 't' || c == 'y' ? 1 : 0;
+        q.bModifiers = c != 'q' || n == 'r';
+        from = static_cast<size_t>(openPos) + 1;
+        break;
     }
-    default:
-        return false;
     }
+    const ColorCategory category = q.category;
+    token = Token {p, ScanOpenQuote(line, from, q), category};
+    m_state.m_quote = q;
+    return true;
 }
 
-void CPerlColorizer::FindTokens(std::string_view line)
+bool CPerlColorizer::MatchHereDoc(std::string_view line, size_t p, Token& token)
 {
-    const ptrdiff_t len = static_cast<ptrdiff_t>(line.size());
-    ptrdiff_t pos = 0;
-    Token t;
-    while (pos < len) {
-        const ptrdiff_t p = FindOneOf(line, s_tokenStarts, pos);
-        if (p < 0)
-            return;
-        if (MatchToken(line, static_cast<size_t>(p), t)) {
-            m_tokens.push_back(t);
-            pos = static_cast<ptrdiff_t>(t.nEnd) + 1;
-        } else {
-            pos = p + 1;
-        }
+    // <<"EOT", <<'EOT', <<`EOT`, <<EOT and the same after ~. A bare name right after a number
+    // or a closing bracket is a shift (1<<BITS).
+    const size_t len = line.size();
+    if (p + 2 >= len || line[p + 1] != '<')
+        return false;
+    size_t i = p + 2;
+    HereDoc doc;
+    if (line[i] == '~') {
+        doc.bIndented = true;
+        ++i;
     }
+    size_t nameStart = i, nameEnd = i, end = i;
+    if (i < len && (CharClass(line[i]) & CHC_LETTER || line[i] == '_')) {
+        ptrdiff_t b = static_cast<ptrdiff_t>(p) - 1;
+        while (b >= 0 && (line[b] == ' ' || line[b] == '\t'))
+            --b;
+        if (b >= 0 && ((line[b] >= '0' && line[b] <= '9') || line[b] == ')' || line[b] == ']'))
+            return false;
+        while (nameEnd < len && IsWordChar(line[nameEnd]))
+            ++nameEnd;
+        end = nameEnd;
+    } else {
+        while (i < len && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        if (i >= len || (line[i] != '"' && line[i] != '\'' && line[i] != '`'))
+            return false;
+        const char quote = line[i];
+        const ptrdiff_t close = FindChar(line, quote, static_cast<ptrdiff_t>(i) + 1);
+        if (close < 0)
+            return false;
+        doc.category = quote == '\'' ? ccSingleQuoted : quote == '`' ? ccCommand : ccDoubleQuoted;
+        nameStart = i + 1;
+        nameEnd = static_cast<size_t>(close);
+        end = nameEnd + 1;
+    }
+    doc.strTerminator.assign(line.substr(nameStart, nameEnd - nameStart));
+    token = Token {p, end, doc.category};
+    m_state.PushHereDoc(std::move(doc));
+    return true;
 }

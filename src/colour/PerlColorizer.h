@@ -1,9 +1,12 @@
-// CPerlColorizer: colours the lines of a Perl script, line by line, with the rules of
-// PerlSyntax.h: POD blocks, then keywords, then comments, strings, patterns and quote-like
-// operators. Inputs are the keyword list and the category colours; no settings, no document.
+// CPerlColorizer: colours the lines of a Perl script in one pass from the top, with the rules of
+// PerlSyntax.h: POD blocks and the data after __END__, here-document bodies, then keywords, then
+// comments, strings, patterns and quote-like operators, which may run on over several lines
+// (CPerlLineState carries them). Inputs are the keyword list and the category colours; no
+// settings, no document.
 #pragma once
 #include "colour/KeywordSet.h"
 #include "colour/LineRuns.h"
+#include "colour/PerlLineState.h"
 #include "text/LineStore.h"
 #include "colour/PerlSyntax.h"
 #include <string>
@@ -19,7 +22,7 @@ public:
     // keyword matches nothing.
     void AddKeyword(std::string_view keyword);
 
-    // Rebuilds `runs` for every line of `lines`.
+    // Rebuilds `runs` for every line of `lines`, carrying the state from line to line.
     void Colorize(const CLineStore& lines, CLineRuns& runs);
 
 private:
@@ -30,16 +33,25 @@ private:
     };
     struct Token {
         size_t nStart;
-        size_t nEnd;   // inclusive
+        size_t nEnd;   // exclusive
         ColorCategory category;
     };
+    // A line that is wholly one colour because of the state it starts in (POD, data, a
+    // here-document's body); false when it is to be scanned as code.
+    bool ColorizeWholeLine(std::string_view line, CLineRuns& runs);
     void ColorizeLine(std::string_view line, CLineRuns& runs);
     // The general way, for keyword lists with keywords that are not plain words.
     void ColorizeLineSpliced(std::string_view line, CLineRuns& runs);
     void FindKeywords(std::string_view line);
-    void FindTokens(std::string_view line);
-    // Whether a token (comment, string, pattern, quote-like operator) starts at p.
-    static bool MatchToken(std::string_view line, size_t p, Token& token);
+    // The tokens of the line left to right, each given to onToken; the first one continues a
+    // construct left open by the line before. onWord(begin, end, coveredTo) gets each word
+    // outside the tokens, with the end of the last token before it.
+    template <class OnToken, class OnWord>
+    void ScanLine(std::string_view line, OnToken&& onToken, OnWord&& onWord);
+    // Whether a token (comment, string, pattern, quote-like operator, here-document operator)
+    // starts at p; one that does not end on this line is left open in m_state.
+    bool MatchToken(std::string_view line, size_t p, Token& token);
+    bool MatchHereDoc(std::string_view line, size_t p, Token& token);
 
     ColorTable m_fore {};
     ColorTable m_back {};
@@ -48,6 +60,7 @@ private:
     std::vector<std::string> m_odd;       // the other keywords, with their list positions
     std::vector<int> m_oddOrder;
     int m_nKeywords = 0;
+    CPerlLineState m_state;               // at the start of the line being coloured
 
     // Scratch, kept between lines so that colouring a line allocates nothing.
     std::vector<Span> m_spans;

@@ -1,7 +1,9 @@
 // The byte-level rules of the Perl colourer: tables, string helpers, predicates, run splicing.
 // The tables are built at compile time, so they exist before any document does.
 #include "colour/PerlSyntax.h"
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -18,7 +20,7 @@ constexpr std::array<uint8_t, 256> BuildCharClass()
     t['*'] |= CHC_PATTERN_AFTER;
     t[' '] |= CHC_PATTERN_AFTER_WORD;
     t['\t'] |= CHC_PATTERN_AFTER_WORD;
-    for (char c : std::string_view("~!^(-+=|;:<>,.?"))
+    for (char c : std::string_view("~!^([{-+=|;:<>,.?"))
         t[static_cast<unsigned char>(c)] |= CHC_PATTERN_AFTER | CHC_PATTERN_AFTER_WORD;
     t['$'] |= CHC_NO_QUOTE_OP;
     t['@'] |= CHC_NO_QUOTE_OP;
@@ -42,6 +44,20 @@ ptrdiff_t ClampStart(ptrdiff_t from) { return from < 0 ? 0 : from; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+
+// The lowercase words after which Perl expects a term, so that a slash after them opens a
+// pattern: word operators, statement modifiers and the built-ins that take a pattern or a list.
+// After any other word (a sub's name, a built-in without arguments like time) it divides.
+constexpr std::string_view s_termWords[] = {
+    "and", "cmp", "die", "elsif", "eq", "for", "foreach", "ge", "grep", "gt", "if", "join", "le", "lt",
+    "map", "ne", "not", "or", "print", "printf", "push", "return", "say", "split", "unless", "unshift",
+    "until", "warn", "when", "while", "x", "xor",
+};
+
+bool IsTermWord(std::string_view word)
+{
+    return std::binary_search(std::begin(s_termWords), std::end(s_termWords), word);
+}
 
 } // namespace
 
@@ -122,9 +138,12 @@ bool CanStartPattern(std::string_view line, ptrdiff_t pos)
         return true;
     if (!IsLower(line[i]))
         return false;
+    const ptrdiff_t wordEnd = i + 1;
     while (i >= 0 && IsLower(line[i]))
         --i;
-    return i < 0 || (CharClass(line[i]) & CHC_PATTERN_AFTER_WORD) != 0;
+    if (i >= 0 && !(CharClass(line[i]) & CHC_PATTERN_AFTER_WORD))
+        return false;
+    return IsTermWord(line.substr(static_cast<size_t>(i + 1), static_cast<size_t>(wordEnd - i - 1)));
 }
 
 bool ParseQuoteOperator(std::string_view line, ptrdiff_t pos, char& closing, ptrdiff_t& openPos)
@@ -134,10 +153,23 @@ bool ParseQuoteOperator(std::string_view line, ptrdiff_t pos, char& closing, ptr
         return false;
     if (pos > 0 && (CharClass(line[pos - 1]) & CHC_NO_QUOTE_OP))
         return false;
+    if (pos > 0) {
+        // A method (->s), a package's name (Foo::y), a file test (-s $file), a sub (&q, sub m).
+        const char before = line[pos - 1];
+        if ((before == '>' && pos > 1 && line[pos - 2] == '-') || (before == ':' && pos > 1 && line[pos - 2] == ':') ||
+            (before == '-' && (pos < 2 || line[pos - 2] != '-')) || (before == '&' && (pos < 2 || line[pos - 2] != '&')))
+            return false;
+        ptrdiff_t b = pos - 1;
+        while (b >= 0 && IsBlank(line[b]))
+            --b;
+        if (b >= 2 && b < pos - 1 && line.substr(static_cast<size_t>(b - 2), 3) == "sub" &&
+            (b == 2 || !(CharClass(line[b - 3]) & CHC_WORD)))
+            return false;
+    }
     const char c = line[pos];
     const char n = pos + 1 < len ? line[pos + 1] : '\0';
     ptrdiff_t i = pos;
-    if (c == 'q' && (n == 'q' || n == 'x' || n == 'w'))
+    if (c == 'q' && (n == 'q' || n == 'x' || n == 'w' || n == 'r'))
         ++i;
     if (c == 't') {
         if (n != 'r')
@@ -145,9 +177,13 @@ bool ParseQuoteOperator(std::string_view line, ptrdiff_t pos, char& closing, ptr
         ++i;
     }
     ++i;
+    const ptrdiff_t afterName = i;
     while (i < len && IsBlank(line[i]))
         ++i;
     if (i >= len)
+        return false;
+    // A '#' after blanks starts a comment; "s => 1" is a hash key.
+    if ((line[i] == '#' && i > afterName) || (line[i] == '=' && i + 1 < len && line[i + 1] == '>'))
         return false;
     const char close = s_closingDelimiter[static_cast<unsigned char>(line[i])];
     if (close == 0)

@@ -1,5 +1,6 @@
-// The byte-level rules of the Perl colourer: the character-class and closing-delimiter tables, the string helpers on one line, the colourer's predicates and the
-// splicing of one run into a line's three run arrays. Plain functions on bytes; no state.
+// The byte-level rules of the Perl colourer: the character-class and closing-delimiter tables,
+// the string helpers on one line, the colourer's predicates and the splicing of one run into a
+// line's three run arrays. Plain functions on bytes; no state.
 #pragma once
 #include "platform/Types.h"
 #include <array>
@@ -46,10 +47,13 @@ ptrdiff_t FindOneOf(std::string_view line, const CCharSet& set, ptrdiff_t from);
 
 // True when the bytes right before pos are an odd number of backslashes.
 bool IsEscaped(std::string_view line, ptrdiff_t pos);
-// Whether a slash at pos opens a pattern, judged from what stands before it on the line.
+// Whether a slash at pos opens a pattern, judged from what stands before it on the line: start
+// of line, an operator, or a lowercase word after which Perl expects a term (split, and, if ...).
 bool CanStartPattern(std::string_view line, ptrdiff_t pos);
-// Whether the letter at pos starts a quote-like operator (q qq qx qw m s tr y); on success gives
-// the closing delimiter and the index of the opening delimiter.
+// Whether the letter at pos starts a quote-like operator (q qq qx qw qr m s tr y); on success gives
+// the closing delimiter and the index of the opening delimiter. Not one: a letter inside a word or
+// after a sigil, a method or package name (->s, ::y), a file test (-s), a sub's name (&q, sub m),
+// a hash key (s => 1), and a '#' after blanks (a comment).
 bool ParseQuoteOperator(std::string_view line, ptrdiff_t pos, char& closing, ptrdiff_t& openPos);
 
 // Splices the run (length, fore, back) into a line's runs at byte `start`: the runs it covers are

@@ -1,9 +1,11 @@
-// Tests of the colourer: golden files of tagged runs (tests/doc/colour/*.pl against *.runs),
-// and a comparison with the rules applied literally (each keyword searched on its own, each
-// run spliced in with InsertColorRun) over the golden files and over generated lines.
+// Tests of the colourer: golden files of tagged runs (tests/colour/colour/*.pl against *.runs),
+// and a comparison with the keyword rules applied literally (each keyword searched on its own
+// and spliced in with InsertColorRun, then the colourer's tokens laid over) over the golden files
+// and over generated lines, and the state that carries from line to line.
 // Set PERLSCOPE_UPDATE_COLOUR_REFERENCES=1 to rewrite the references instead of comparing.
 #include "colour/PerlColorizer.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,14 +104,16 @@ TEST(PerlColorizerGolden, FilesMatchTheirReferences)
         if (bUpdate) {
             std::ofstream(ref, std::ios::binary) << got;
         } else {
-            ASSERT_TRUE(fs::exists(ref)) << ref << " is missing: run tests/doc/update-colour-references";
+            ASSERT_TRUE(fs::exists(ref)) << ref << " is missing: run tests/colour/update-colour-references";
             EXPECT_EQ(got, ReadAll(ref)) << e.path().filename();
         }
     }
     EXPECT_GT(files, 0);
 }
 
-// The colouring rules as written, one step at a time, with ASCII tests of their own.
+// The keyword rules as written, one step at a time, with ASCII tests of their own; the tokens
+// (strings, comments, patterns, POD, here-documents and what carries between lines) are the
+// colourer's own, taken from a colouring without keywords.
 struct Runs {
     std::vector<uint32_t> l;
     std::vector<COLORREF> f, b;
@@ -118,111 +122,58 @@ struct Runs {
 bool Letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool Word(char c) { return Letter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
-ptrdiff_t NextUnescaped(std::string_view s, char c, ptrdiff_t from)
-{
-    ptrdiff_t j = FindChar(s, c, from);
-    while (j >= 0 && IsEscaped(s, j))
-        j = FindChar(s, c, j + 1);
-    return j;
-}
-
 std::vector<Runs> ColorizeLiterally(const CLineStore& lines, const std::vector<std::string>& keywords,
                                     const ColorTable& fore, const ColorTable& back)
 {
+    CPerlColorizer plain;
+    plain.SetColors(fore, back);
+    CLineRuns tokens;
+    plain.Colorize(lines, tokens);
+
     std::vector<Runs> all;
-    bool bInPod = false;
     for (int i = 0; i < lines.GetLineCount(); ++i) {
         const std::string_view s = lines.GetLine(i);
         const ptrdiff_t len = ptrdiff_t(s.size());
         Runs r;
-        auto append = [&](int cat) { r.l.push_back(uint32_t(len)); r.f.push_back(fore[cat]); r.b.push_back(back[cat]); };
-        auto colour = [&](ptrdiff_t p, ptrdiff_t end, int cat) {
-            InsertColorRun(uint32_t(p), uint32_t(end - p + 1), fore[cat], back[cat], r.l, r.f, r.b);
+        r.l.push_back(uint32_t(len));
+        r.f.push_back(fore[ccText]);
+        r.b.push_back(back[ccText]);
+        auto colour = [&](ptrdiff_t p, ptrdiff_t n, int cat) {
+            InsertColorRun(uint32_t(p), uint32_t(n), fore[cat], back[cat], r.l, r.f, r.b);
         };
-        auto extend = [&](ptrdiff_t end) { while (end + 1 < len && Letter(s[end + 1])) ++end; return end; };
-        if (bInPod) {
-            append(ccComment);
-            if (len >= 4 && s[0] == '=' && std::tolower(s[1]) == 'c' && std::tolower(s[2]) == 'u' &&
-                std::tolower(s[3]) == 't')
-                bInPod = false;
-            all.push_back(r);
-            continue;
-        }
-        if (len >= 2 && s[0] == '=' && Letter(s[1])) {
-            append(ccComment);
-            bInPod = true;
-            all.push_back(r);
-            continue;
-        }
-        append(ccText);
         if (len > 0 && (fore[ccKeyword] != fore[ccText] || back[ccKeyword] != back[ccText])) {
             for (const std::string& k : keywords) {
                 const ptrdiff_t m = ptrdiff_t(k.size());
+                const bool bPlainWord = m > 0 && std::all_of(k.begin(), k.end(), Word);
                 for (ptrdiff_t pos = 0; m > 0 && pos < len;) {
                     const ptrdiff_t p = FindText(s, k, pos);
                     if (p < 0)
                         break;
                     const char before = p > 0 ? s[p - 1] : ' ';
                     const char after = p + m < len ? s[p + m] : ' ';
-                    if (Word(before) || Word(after)) {
+                    const bool bSigil = bPlainWord && (before == '$' || before == '@' || before == '%' ||
+                                                       (before == '#' && p > 1 && s[p - 2] == '$'));
+                    if (Word(before) || Word(after) || bSigil) {
                         pos = p + 1;
                     } else {
-                        colour(p, p + m - 1, ccKeyword);
+                        colour(p, m, ccKeyword);
                         pos = p + m;
                     }
                 }
             }
         }
-        for (ptrdiff_t pos = 0; len > 0 && pos < len;) {
-            const ptrdiff_t p = FindOneOf(s, "#'\"`qmsty/", pos);
-            if (p < 0)
-                break;
-            const char c = s[p];
-            pos = p + 1;
-            if (c == '#') {
-                if (IsEscaped(s, p) || (p > 0 && s[p - 1] == '$'))
-                    continue;
-                colour(p, len - 1, ccComment);
-                break;
-            }
-            if (c == '\'' || c == '"' || c == '`') {
-                if (IsEscaped(s, p))
-                    continue;
-                ptrdiff_t end = NextUnescaped(s, c, p + 1);
-                if (end < 0)
-                    end = len - 1;
-                colour(p, end, c == '"' ? ccDoubleQuoted : c == '`' ? ccCommand : ccSingleQuoted);
-                pos = end + 1;
-                continue;
-            }
-            if (c == '/') {
-                if (!CanStartPattern(s, p))
-                    continue;
-                ptrdiff_t end = NextUnescaped(s, '/', p + 1);
-                end = end < 0 ? len - 1 : extend(end);
-                colour(p, end, ccMatch);
-                pos = end + 1;
-                continue;
-            }
-            char closing;
-            ptrdiff_t open;
-            if (!ParseQuoteOperator(s, p, closing, open))
-                continue;
-            int parts = (c == 's' || c == 't' || c == 'y') ? 2 : 1;
-            ptrdiff_t end, from = open + 1;
-            for (;;) {
-                const ptrdiff_t j = FindChar(s, closing, from);
-                if (j < 0) { end = len - 1; break; }
-                if (IsEscaped(s, j)) { from = j + 1; continue; }
-                end = c == 'q' ? j : extend(j);
-                if (--parts == 0)
-                    break;
-                from = end + 1;
-            }
-            const int cat = c == 'm' ? ccMatch : c == 's' ? ccSubstitute : (c == 't' || c == 'y') ? ccTranslate
-                          : s[p + 1] == 'q' ? ccDoubleQuoted : s[p + 1] == 'x' ? ccCommand : ccSingleQuoted;
-            colour(p, end, cat);
-            pos = end + 1;
+        // An empty line's one zero-length run has the category of what the line lies in.
+        if (len == 0) {
+            r.f[0] = fore[tokens.GetRunCategory(i, 0)];
+            r.b[0] = back[tokens.GetRunCategory(i, 0)];
+        }
+        ptrdiff_t at = 0;
+        for (size_t k = 0; k < tokens.GetRunCount(i); ++k) {
+            const ptrdiff_t n = tokens.GetRunLength(i, k);
+            const ColorCategory cat = tokens.GetRunCategory(i, k);
+            if (cat != ccText)
+                colour(at, n, cat);
+            at += n;
         }
         all.push_back(r);
     }
@@ -275,13 +226,19 @@ TEST(PerlColorizerLiteral, GoldenFilesGiveTheLiteralRuns)
 
 TEST(PerlColorizerLiteral, GeneratedLinesGiveTheLiteralRuns)
 {
-    // Short lines from the bytes the rules care about, with keywords and POD lines mixed in.
+    // Short lines from the bytes the rules care about, with keywords, POD lines, here-document
+    // operators and lines that end what runs on over lines mixed in.
     const std::string alphabet = "#'\"`qmstyrwx/\\$@%{}()<>[] =~,;:!abcfinpr_\t09\x80\xff\xc3\xa9";
     const char* const pieces[] = {"print", "if(", "=>", "my", "$x", "a b", "=head1 x", "=cut", "=CUTs",
-                                  "split /", "s{", "tr/", "qw(", "\\\\", "\\'", "/i_0"};
+                                  "split /", "s{", "tr/", "qw(", "\\\\", "\\'", "/i_0", "<<A", "<<~'B'"};
+    const char* const closers[] = {"A", "  B", "=cut", "}", ")", "/", "'", "\"", "`", "}x;"};
     std::mt19937 rng(1234);
     CLineStore lines;
     for (int i = 0; i < 20000; ++i) {
+        if (rng() % 16 == 0) {
+            lines.AppendLine(closers[rng() % (sizeof closers / sizeof *closers)]);
+            continue;
+        }
         std::string s;
         const int n = int(rng() % 30);
         for (int j = 0; j < n; ++j) {
@@ -358,6 +315,30 @@ TEST(PerlColorizer, EmptyLinesAndPodBoundaries)
     colorizer.Colorize(lines, runs);
     EXPECT_EQ(Render(lines, runs), "0001 [tx|]\n0002 [co|=pod]\n0003 [co|]\n0004 [co|=cut]\n0005 [tx|]\n"
                                    "0006 [tx|=1]\n0007 [tx|x]\n");
+}
+
+TEST(PerlColorizer, ColouringAgainStartsAtTheTop)
+{
+    // Each script ends with something left open: a string, a here-document, POD, data.
+    const std::vector<std::vector<const char*>> scripts = {
+        {"my $x = 'open", "still"}, {"print <<EOT;", "body"}, {"=pod", "text"}, {"__END__", "data"}};
+    CPerlColorizer colorizer;
+    colorizer.SetColors(DistinctFore(), SameBack());
+    colorizer.AddKeyword("print");
+    CLineRuns runs;
+    for (const auto& script : scripts) {
+        CLineStore lines;
+        for (const char* s : script)
+            lines.AppendLine(s);
+        colorizer.Colorize(lines, runs);
+        const std::string first = Render(lines, runs);
+        colorizer.Colorize(lines, runs);
+        EXPECT_EQ(Render(lines, runs), first) << script[0];
+    }
+    CLineStore code;
+    code.AppendLine("print 'x';");
+    colorizer.Colorize(code, runs);
+    EXPECT_EQ(Render(code, runs), "0001 [kw|print][tx| ][sq|'x'][tx|;]\n");
 }
 
 } // namespace

@@ -10,7 +10,7 @@ TEST(PerlSyntaxTables, CharClassAndDelimiters)
 {
     struct Case { const char* chars; uint8_t bits; } cases[] = {
         {"AZaz", 0x13}, {"09_", 0x12}, {"&*", 0x04}, {" \t", 0x08},
-        {"~!^(-+=|;:<>,.?", 0x0C}, {"$@", 0x10}, {"%", 0x14},
+        {"~!^([{-+=|;:<>,.?", 0x0C}, {"$@", 0x10}, {"%", 0x14},
         {")]}'\"`#/\\\n\x7f", 0},
     };
     for (const Case& c : cases)
@@ -27,7 +27,7 @@ TEST(PerlSyntaxTables, CharClassAndDelimiters)
             EXPECT_EQ(s_closingDelimiter[b], 0) << b;
         }
     }
-    EXPECT_EQ(classed, 26 * 2 + 10 + 1 + 2 + 2 + 15 + 2 + 1);
+    EXPECT_EQ(classed, 26 * 2 + 10 + 1 + 2 + 2 + 17 + 2 + 1);
     EXPECT_EQ(delimiters, 27);
     for (char c : std::string("~@#$%^&*-+=|!`'\":;,.?/\\"))
         EXPECT_EQ(s_closingDelimiter[static_cast<unsigned char>(c)], c) << c;
@@ -86,9 +86,13 @@ TEST(PerlSyntaxPredicates, CanStartPattern)
         {"/", true},                 {"   \t/", true},       {"split /", true},
         {"if ($x =~ /", true},       {"$total / ", false},  {"$a/", false},
         {"&/", true},                {"x = 3 * /", true},   {"(/", true},
-        {"return /", true},          {"Foo /", false},      {"foo::bar /", true},
+        {"return /", true},          {"Foo /", false},      {"foo::split /", true},
         {"$x ne /", true},           {") /", false},         {"1 /", false},
         {"x ? /", true},             {"%/", true},           {"$h{a} /", false},
+        {"grep { /", true},          {"[/", true},
+        // After a word Perl expects no term for (a sub's name, time) the slash divides.
+        {"time / ", false},          {"foo::bar /", false},  {"$n / length /", false},
+        {"splits /", false},
     };
     for (const Case& c : cases) {
         const std::string s = c.line;
@@ -102,12 +106,17 @@ TEST(PerlSyntaxPredicates, ParseQuoteOperator)
         {"q(a)", 0, true, ')', 1},     {"qq{x}", 0, true, '}', 2},   {"qw[a b]", 0, true, ']', 2},
         {"qx/ls/", 0, true, '/', 2},   {"m!x!i", 0, true, '!', 1},   {"s{a}{b}", 0, true, '}', 1},
         {"tr/a/b/", 0, true, '/', 2},  {"y<a><b>", 0, true, '>', 1}, {"q \t(a)", 0, true, ')', 3},
-        {"x = s#a#b#", 4, true, '#', 5},
+        {"x = s#a#b#", 4, true, '#', 5}, {"qr{x}", 0, true, '}', 2},  {"=~ s/a/b/", 3, true, '/', 4},
+        {"x => [tr/a/b/]", 6, true, '/', 8}, {"my_sub s/a/b/", 7, true, '/', 8}, {"&&s/a/b/", 2, true, '/', 3},
         {"t/a/", 0, false, 0, 0},      {"sort", 0, false, 0, 0},     {"$s = 1", 1, false, 0, 0},
         {"@m", 1, false, 0, 0},        {"%y", 1, false, 0, 0},       {"as(", 1, false, 0, 0},
         {"_s(", 1, false, 0, 0},       {"q", 0, false, 0, 0},        {"qq", 0, false, 0, 0},
         {"q )", 0, false, 0, 0},       {"m   ", 0, false, 0, 0},     {"tr", 0, false, 0, 0},
         {"s\xc3\xa9", 0, false, 0, 0},
+        // Method and package names, file tests, subs, hash keys and comments.
+        {"$o->s(1)", 4, false, 0, 0},  {"Foo::y(2)", 5, false, 0, 0}, {"-s $file", 1, false, 0, 0},
+        {"&q(1)", 1, false, 0, 0},     {"sub m { }", 4, false, 0, 0},  {"sub  y(", 5, false, 0, 0},
+        {"(s => 1)", 1, false, 0, 0},  {"y=>2", 0, false, 0, 0},       {"q # c", 0, false, 0, 0},
     };
     for (const Case& c : cases) {
         char closing = 0;

@@ -7,7 +7,8 @@ $s =~ s{a}{b}g;
 $s =~ tr/a-z/A-Z/;
 $s =~ y/abc/xyz/d;
 $s =~ s/\/path/new/gx;
-$s =~ s/unterminated
+$s =~ s/closed on/
+the next line/;
 return /foo/ ? 1 : 0;
 my $r = /bare/;
 $n = 10 / 3 / 2;

@@ -4,9 +4,10 @@ my $c = `ls -l`;
 my $d = 'It\'s';
 my $e = 'a\\';
 my $f = "say \"hi\"" . 'x';
-my $g = 'unterminated
+my $g = 'closed on
+the next line';
 my $h = "next line starts afresh";
-print \'not a string';
+print \'a reference to a string';
 my $i = q(single) . qq{double} . qx/ls/ . qw(a b c);
 my $j = q {spaced};
 my $k = qq<angle \> bracket>;
