@@ -1,7 +1,9 @@
 // The profile on QSettings in INI format. One QSettings object per process, recreated when the
-// file changes; section names become INI groups.
+// file changes; section names become INI groups. A profile file it creates is 0600 and a
+// folder it creates for one 0700, whatever the umask.
 #include "platform/Profile.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -10,6 +12,31 @@
 namespace {
 std::string g_file;
 std::unique_ptr<QSettings> g_settings;
+
+// The profile holds watch expressions, find texts and tool command lines: only its owner may
+// read it, whatever the umask.
+constexpr QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kOwnerDir = kOwnerFile | QFile::ExeOwner;
+
+// Creates each missing folder of path with mode 0700; folders that exist keep their mode.
+void MakeOwnerPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return;
+    MakeOwnerPath(info.absolutePath());
+    QDir().mkdir(path, kOwnerDir);
+}
+
+// A missing profile file is created empty with mode 0600 before QSettings first writes it:
+// QSettings rewrites through a new file and a rename, and that new file takes the mode of the
+// one it replaces (a file the user chose a mode for keeps it).
+void CreateOwnerFile(const QString& file)
+{
+    QFile f(file);
+    if (!f.exists())
+        f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerFile);
+}
 
 std::string DefaultFile()
 {
@@ -20,9 +47,10 @@ std::string DefaultFile()
 QSettings& Settings()
 {
     if (!g_settings) {
-        const std::string file = g_file.empty() ? DefaultFile() : g_file;
-        QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
-        g_settings = std::make_unique<QSettings>(QString::fromStdString(file), QSettings::IniFormat);
+        const QString file = QString::fromStdString(g_file.empty() ? DefaultFile() : g_file);
+        MakeOwnerPath(QFileInfo(file).absolutePath());
+        CreateOwnerFile(file);
+        g_settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
     }
     return *g_settings;
 }
