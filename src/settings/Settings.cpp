@@ -96,6 +96,32 @@ bool ReadBool(const std::string& key, int nDefault) { return GetProfileInt(kMain
 
 void WriteBool(const std::string& key, bool b) { WriteProfileInt(kMain, key, b ? 1 : 0); }
 
+// The ranges of the integers read from the profile: where the options dialog has a control, what
+// it allows. A stored value outside its range is clamped on read, so a damaged profile can make
+// no loop run for billions of rows and no line arithmetic overflow.
+constexpr int kMinAutoLines = 0, kMaxAutoLines = 100;     // the debugger page's two spin buttons
+constexpr int kMinTabWidth = 1, kMaxTabWidth = 16;        // the editor page's
+// Font sizes in twips: the font dialog's 1 to 999 points, with room for the rounding through
+// whole pixels. 0 is the default size.
+constexpr int kMinFontTwips = 1, kMaxFontTwips = 20000;
+// Window positions: the signed 16-bit coordinates an X11 desktop can place a window at.
+constexpr int kMinCoordinate = -32768, kMaxCoordinate = 32767;
+constexpr int kMaxColor = 0xFFFFFF;   // a stored colour is 0 .. 0xFFFFFF or CLR_AUTOMATIC
+
+int ReadInt(const std::string& key, int nDefault, int nMin, int nMax)
+{
+    return std::clamp(GetProfileInt(kMain, key, nDefault), nMin, nMax);
+}
+
+// A stored colour, or clrDefault when the profile holds none (or one no colour can be).
+COLORREF ReadColor(const std::string& key, COLORREF clrDefault)
+{
+    const int n = GetProfileInt(kMain, key, INT_MAX);
+    if (n == int(CLR_AUTOMATIC) || (n >= 0 && n <= kMaxColor))
+        return COLORREF(n);
+    return clrDefault;
+}
+
 std::string Trim(const std::string& s)
 {
     static const char blanks[] = " \t\r\n\v\f";
@@ -164,34 +190,37 @@ void CSettings::Load()
             // Parsed over the current description, so fields the text lacks keep their values.
             CFontSpec font = m_fonts[size_t(i)];
             font.FromFontSpecString(text);
+            const int twips = font.GetSize();
+            if (twips != 0 && twips != std::clamp(twips, kMinFontTwips, kMaxFontTwips))
+                font.SetSize(std::clamp(twips, kMinFontTwips, kMaxFontTwips));
             m_fonts[size_t(i)] = font;
         }
     }
-    m_nAutoLinesBefore = GetProfileInt(kMain, kAutoLinesBefore, m_nAutoLinesBefore);
-    m_nAutoLinesAfter = GetProfileInt(kMain, kAutoLinesAfter, m_nAutoLinesAfter);
+    m_nAutoLinesBefore = ReadInt(kAutoLinesBefore, m_nAutoLinesBefore, kMinAutoLines, kMaxAutoLines);
+    m_nAutoLinesAfter = ReadInt(kAutoLinesAfter, m_nAutoLinesAfter, kMinAutoLines, kMaxAutoLines);
     m_bStartupWindow = ReadBool(kStartupWindow, 1);
     m_bVariableTips = ReadBool(kVariableTips, 1);
     m_bBreakpointTips = ReadBool(kBreakpointTips, 1);
     m_bLineNumbers = ReadBool(kLineNumbers, 1);
     m_bSyntaxColoring = ReadBool(kSyntaxColoring, 1);
-    m_nTabWidth = GetProfileInt(kMain, kTabWidth, m_nTabWidth);
+    m_nTabWidth = ReadInt(kTabWidth, m_nTabWidth, kMinTabWidth, kMaxTabWidth);
     ReadWheelLines();
 
     for (int i = 0; i < ccCount; ++i) {
-        const int fore = GetProfileInt(kMain, Numbered(kForeColor, i), INT_MAX);
-        if (fore != INT_MAX)
-            m_foreColors[size_t(i)] = COLORREF(fore);
-        const int back = GetProfileInt(kMain, Numbered(kBackColor, i), INT_MAX);
-        if (back != INT_MAX)
-            m_backColors[size_t(i)] = COLORREF(back);
+        m_foreColors[size_t(i)] = ReadColor(Numbered(kForeColor, i), m_foreColors[size_t(i)]);
+        m_backColors[size_t(i)] = ReadColor(Numbered(kBackColor, i), m_backColors[size_t(i)]);
     }
 
     m_strFindText = GetProfileString(kMain, kFindText);
     m_bFindMatchCase = ReadBool(kFindMatchCase, 0);
     m_bFindWholeWord = ReadBool(kFindWholeWord, 0);
     m_bFindDown = ReadBool(kFindDown, 1);
-    m_ptFindDialog = QPoint(GetProfileInt(kMain, kFindDialogX, INT_MAX),
-                            GetProfileInt(kMain, kFindDialogY, INT_MAX));
+    // Placed only with both coordinates; INT_MAX is "not placed" and never clamped.
+    const int x = GetProfileInt(kMain, kFindDialogX, INT_MAX);
+    const int y = GetProfileInt(kMain, kFindDialogY, INT_MAX);
+    m_ptFindDialog = x == INT_MAX || y == INT_MAX
+        ? QPoint(INT_MAX, INT_MAX)
+        : QPoint(std::clamp(x, kMinCoordinate, kMaxCoordinate), std::clamp(y, kMinCoordinate, kMaxCoordinate));
 
     if (!ReadStringList(m_globalList, kGlobalListSection, kListCount, kListItem))
         ResetGlobalList();
@@ -484,8 +513,17 @@ void CSettings::LoadFileState(const std::string& path, int lineCount)
     if (!ReadStringList(m_watchList, section, kListCount, kListItem))
         m_watchList.clear();
     if (!ReadIntList(m_breakLines, section, kBreakpointCount, kBreakpointLine)
-        || !ReadStringList(m_breakConditions, section, kBreakpointCount, kBreakpointCondition))
+        || !ReadStringList(m_breakConditions, section, kBreakpointCount, kBreakpointCondition)) {
         ClearBreakpoints();
+    } else {
+        // Lines beyond the script go, like the bookmarks below: no line number near INT_MAX.
+        for (size_t i = m_breakLines.size(); i-- > 0;) {
+            if (m_breakLines[i] >= lineCount) {
+                m_breakLines.erase(m_breakLines.begin() + std::ptrdiff_t(i));
+                m_breakConditions.erase(m_breakConditions.begin() + std::ptrdiff_t(i));
+            }
+        }
+    }
     if (!ReadIntList(m_bookmarks, section, kBookmarkCount, kBookmark)) {
         m_bookmarks.clear();
     } else {

@@ -223,6 +223,50 @@ TEST_F(SettingsTest, DamagedProfileFallsBackToDefaults)
     EXPECT_EQ(Order(), std::vector<int>{0});
 }
 
+// Every integer the store reads lands in its range: huge, negative and INT_MIN values are
+// clamped to what the options dialog allows; a colour no colour can be keeps its default.
+TEST_F(SettingsTest, DamagedIntegersAreClampedIntoTheirRanges)
+{
+    using Read = int (*)(CSettings&);
+    const Read before = [](CSettings& s) { int b = 0, a = 0; s.GetAutoLines(b, a); return b; };
+    const Read after = [](CSettings& s) { int b = 0, a = 0; s.GetAutoLines(b, a); return a; };
+    const Read tab = [](CSettings& s) { return s.GetTabWidth(); };
+    const Read findX = [](CSettings& s) { return s.GetFindDialogPos().x(); };
+    const Read findY = [](CSettings& s) { return s.GetFindDialogPos().y(); };
+    const Read keyword = [](CSettings& s) { return int(s.GetForeColor(ccKeyword, 7)); };
+    const Read numbersBack = [](CSettings& s) { return int(s.GetBackColor(ccLineNumbers, 7)); };
+    const Read fontSize = [](CSettings& s) { return s.GetFont(0)->GetSize(); };
+    const struct { const char* key; const char* value; Read read; int expected; } cases[] = {
+        {"AutoLinesBefore", "2147483647", before, 100},
+        {"AutoLinesBefore", "-1", before, 0},
+        {"AutoLinesBefore", "-2147483648", before, 0},
+        {"AutoLinesBefore", "100", before, 100},
+        {"AutoLinesAfter", "2147483647", after, 100},
+        {"AutoLinesAfter", "-2147483648", after, 0},
+        {"TabWidth", "2147483647", tab, 16},
+        {"TabWidth", "0", tab, 1},
+        {"TabWidth", "-2147483648", tab, 1},
+        {"FindDialogX", "2147483646", findX, 32767},
+        {"FindDialogX", "-2147483648", findX, -32768},
+        {"FindDialogX", "2147483647", findY, INT_MAX},   // not placed: both coordinates
+        {"FindDialogY", "-40000", findY, -32768},
+        {"ForeColor4", "2147483646", keyword, 0x800000},
+        {"ForeColor4", "16777216", keyword, 0x800000},
+        {"ForeColor4", "-1", keyword, 7},                 // automatic is a colour
+        {"BackColor1", "-2147483648", numbersBack, 0xC0C0C0},
+        {"Font0", "20000000,0,7fffffff", fontSize, 20000},
+        {"Font0", "20000000,0,80000000", fontSize, 1},
+        {"Font0", "20000000,0,0", fontSize, 0},          // the default size
+    };
+    for (const auto& c : cases) {
+        Profile::RemoveSection(kMain);
+        WriteProfileString(kMain, "FindDialogX", "5");
+        WriteProfileString(kMain, "FindDialogY", "6");
+        WriteProfileString(kMain, c.key, c.value);
+        EXPECT_EQ(c.read(*Loaded()), c.expected) << c.key << "=" << c.value;
+    }
+}
+
 TEST_F(SettingsTest, BrokenGlobalListGivesItsDefaults)
 {
     CSettings defaults;
@@ -378,6 +422,7 @@ TEST_F(SettingsTest, DamagedPerFileListsAreEmptied)
         {"breakpoint condition missing", "BreakpointCondition1", nullptr, 2, 0, 2},
         {"bookmark not a number", "Bookmark1", "x", 2, 2, 0},
         {"huge bookmark count", "BookmarkCount", "2147483647", 2, 2, 0},
+        {"breakpoint line beyond the script", "BreakpointLine1", "2147483647", 2, 1, 2},
     };
     for (const auto& c : cases) {
         Profile::SetFile(m_dir.filePath("profile.ini").toStdString());   // re-read from disk

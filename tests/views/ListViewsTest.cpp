@@ -384,3 +384,22 @@ TEST(AutoListView, GathersVariablesAroundTheExecutionPoint)
     }
     EXPECT_FALSE(list.IsEditable());
 }
+
+// A damaged profile once gave AutoLinesAfter=2147483647, whose last line overflowed: no variables.
+TEST(AutoListView, HugeLinesAfterInTheProfileStillGathersTheVariables)
+{
+    ViewWorld world;
+    WriteProfileString("Settings", "AutoLinesAfter", "2147483647");
+    world.settings->Load();
+    FakeFrame frame;
+    ChannelDoc doc;
+    auto* view = new CScriptView;
+    frame.setCentralWidget(view);
+    doc.AddView(view);
+    frame.pView = view;
+    frame.pDoc = &doc;
+    doc.SetLines({"my $a = $b;", "$c = 1;"});
+    doc.SetCurrentLine(1);
+    CAutoListView list;
+    EXPECT_EQ(list.GetRequestText(), "$a\t$b\t$c");
+}
