@@ -5,6 +5,8 @@
 #pragma once
 #include "ui/WndUtil.h"   // BaseDialog.h uses FindDlgItem
 #include "ui/BaseDialog.h"
+#include "ui/CmdToolBar.h"   // complete type for ListEditBar.h
+#include "ui/ListEditBar.h"   // the list-bar commands the dialog takes
 #include <QPixmap>
 #include <string>
 
@@ -25,9 +27,9 @@ public:
         IDC_TOOL_COMMAND = 1069, IDC_TOOL_BROWSE_COMMAND = 1070, IDC_TOOL_ARGUMENTS = 1066,
         IDC_TOOL_MACRO = 1067, IDC_TOOL_DIRECTORY = 1072, IDC_TOOL_BROWSE_DIRECTORY = 1073,
     };
-    // The list-bar commands: the dialog's Add, Remove, Move up and Move down.
-    enum : UINT { ID_TOOL_ADD = 32794, ID_TOOL_REMOVE = 32791, ID_TOOL_MOVE_UP = 32793,
-                  ID_TOOL_MOVE_DOWN = 32792 };
+    // The list-bar commands: the dialog's Add, Remove, Move up and Move down are the bar's own.
+    enum : UINT { ID_TOOL_ADD = ID_LIST_EDIT_ADD, ID_TOOL_REMOVE = ID_LIST_EDIT_REMOVE,
+                  ID_TOOL_MOVE_UP = ID_LIST_EDIT_MOVEUP, ID_TOOL_MOVE_DOWN = ID_LIST_EDIT_MOVEDOWN };
 
     // pTools: the list edited in place (not owned). pMacros: the macro menu's list (not owned);
     // null hides the macro button.

@@ -1,5 +1,7 @@
 // Command and resource identifiers shared by the menus, tool bar, accelerators and handlers.
 // The numbered debugger commands keep their fixed values; the others are this program's own.
+// Numbers taken outside this file: 32791-32795 the list-edit bar (ui/ListEditBar.h), 32819 and
+// 32822-32824 the expression lists' own commands (views/ExprListView.h).
 #pragma once
 
 // Debugger commands handled by the document.
@@ -23,7 +25,7 @@ constexpr unsigned ID_DEBUG_COMMAND = 32815;
 constexpr unsigned ID_SCRIPT_LOADED = 32816;            // load follow-ups posted to the frame
 constexpr unsigned ID_SCRIPT_LOAD_FAILED = 32817;
 constexpr unsigned ID_DEBUG_32818 = 32818;              // Break
-constexpr unsigned ID_DEBUG_CALL_STACK = 32819;
+constexpr unsigned ID_DEBUG_CALL_STACK = 32820;
 
 // Script view commands.
 constexpr unsigned ID_EDIT_GOTO_LINE = 32771;            // also the status bar's line pane double-click

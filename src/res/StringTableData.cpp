@@ -28,7 +28,7 @@ const StringEntry g_stringTable[] = {
     {32797, "Start this external tool on the script\nExternal tool"},
     {32815, "Send a command to the debugger\nDebugger command"},
     {32818, "Stop the running script at its next statement\nBreak"},
-    {32819, "Show the call stack\nCall stack"},
+    {32820, "Show the call stack\nCall stack"},
 
     {49800, "Text"},
     {49801, "Line numbers"},

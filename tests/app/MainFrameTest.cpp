@@ -1,6 +1,7 @@
 // The main frame: status panes, the disabled rule for commands nobody handles, the routing chain
 // ending in the application, the status bar's double-click, and saving its state once.
 #include "app/MainFrame.h"
+#include "app/CommandTable.h"
 #include "platform/Document.h"
 #include "platform/Profile.h"
 #include "res/Resource.h"
@@ -92,6 +93,21 @@ TEST_F(MainFrameTest, ShortcutsDebuggerUsersExpect)
     };
     for (const auto& c : cases)
         EXPECT_EQ(frame.GetAction(c.id)->shortcut(), QKeySequence(QString::fromLatin1(c.key))) << c.key;
+}
+
+// The expression lists take their own commands by number; a frame command with one of those
+// numbers would name two commands (call stack and insert once shared 32819).
+TEST_F(MainFrameTest, NoFrameCommandSharesItsNumberWithAnExpressionListCommand)
+{
+    App app;
+    CMainFrame frame(&app);
+    for (const UINT nBar : {ID_VIEW_WATCH_BAR, ID_VIEW_AUTO_BAR, ID_VIEW_GLOBAL_BAR}) {
+        ASSERT_NE(frame.GetBar(nBar), nullptr);
+        const CExprListView& list = frame.GetBar(nBar)->GetList();
+        for (const CommandInfo& c : FrameCommands())
+            EXPECT_FALSE(list.HasCommandHandler(c.nID))
+                << c.menu << " " << c.text << " (" << c.nID << ") in the list of bar " << nBar;
+    }
 }
 
 TEST_F(MainFrameTest, BarsDockSideBySideAtTheBottomAndToggleFromTheViewMenu)
