@@ -14,11 +14,13 @@ function(ps_library name)
   endif()
 endfunction()
 
-# ps_test(<name> SOURCES ... DEPS ...)
+# ps_test(<name> [TEST_FONTS] SOURCES ... DEPS ...)
 # A GoogleTest executable run through CTest with the offscreen platform and a private
-# runtime directory; every test case becomes one CTest test.
+# runtime directory; every test case becomes one CTest test. With TEST_FONTS (the suites with
+# geometry) every case runs a second time as TestFonts.<case>, under tests/fonts/fonts.conf,
+# where the monospace faces have rows and characters of other sizes than the machine's own.
 function(ps_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "TEST_FONTS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} Qt6::Test Qt6::Widgets GTest::gtest GTest::gmock)
@@ -28,4 +30,8 @@ function(ps_test name)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${rt};PERLSCOPE_SOURCE_DIR=${PROJECT_SOURCE_DIR};PERLSCOPE_BINARY_DIR=${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+  if(ARG_TEST_FONTS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST TEST_PREFIX "TestFonts."
+      PROPERTIES ENVIRONMENT "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/fonts/fonts.conf")
+  endif()
 endfunction()

@@ -1,13 +1,15 @@
 // The row painter checked on the pixels of the viewport: coloured runs, tab stops counted from
 // column 0, margins and their marks, the inverse row, the area below the text; the character
-// under a point; the current-line key table.
+// under a point; the current-line key table; that the test fonts make rows of another height.
 #include "views/Drawing.h"
 #include "views/ImageList.h"
 #include "views/LineView.h"
 #include "ViewTestSupport.h"
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -309,4 +311,22 @@ TEST(CurLineKeyTable, WhatEachKeyAsksFor)
         }
     }
     EXPECT_FALSE(CurLineKey(Qt::Key_A, CurLineKeys::List, 0, 0, 0, 1, 1, 8, 5).bHandled);
+}
+
+// The TestFonts.* run proves something only if its fonts are other than the machine's: there the
+// views' fixed font must be Inconsolata, whose rows are not the 15 pixels of DejaVu Sans Mono.
+TEST(LineViewFont, TestFontsGiveRowsOfAnotherHeight)
+{
+    const char* conf = std::getenv("FONTCONFIG_FILE");
+    if (!conf || !QString::fromUtf8(conf).endsWith(QStringLiteral("tests/fonts/fonts.conf")))
+        GTEST_SKIP() << "runs under the test fonts only (the TestFonts.* registration)";
+    CLineView view;
+    view.SetViewFont(TestFont());
+    EXPECT_EQ(QFontInfo(view.GetViewFont()).family(), QStringLiteral("Inconsolata"))
+        << "tests/fonts/fonts.conf in effect, with fonts-inconsolata installed (scripts/setup.sh)";
+    QFont machine(QStringLiteral("DejaVu Sans Mono"));
+    machine.setPixelSize(13);
+    machine.setHintingPreference(QFont::PreferFullHinting);
+    EXPECT_NE(view.GetLineHeight(), QFontMetrics(machine).height());
+    EXPECT_NE(view.GetCharWidth(), QFontMetrics(machine).averageCharWidth());
 }
