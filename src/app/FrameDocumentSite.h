@@ -15,4 +15,5 @@ public:
     bool GetRequestText(UINT nID, std::string& strText) override;
     void SetValues(UINT nID, const std::string& strValues) override;
     void RequestTipEvaluation() override;
+    void ShowRunState(RunState state, int nLine, const std::string& strScript) override;
 };

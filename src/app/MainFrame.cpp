@@ -20,7 +20,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QLabel>
 #include <QStatusBar>
+#include <QVBoxLayout>
 #include <QTimer>
 #include <QToolBar>
 
@@ -230,7 +232,25 @@ CExprBar* CMainFrame::GetBar(UINT nBarId) const
 
 void CMainFrame::SetScriptView(QWidget* pWidget, CView* pView)
 {
-    setCentralWidget(pWidget);
+    // The script pane with the run's strip above it.
+    auto* pCentral = new QWidget;
+    auto* pLayout = new QVBoxLayout(pCentral);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
+    m_pRunStrip = new QLabel;
+    m_pRunStrip->setObjectName(QStringLiteral("runStrip"));
+    m_pRunStrip->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pRunStrip->setAutoFillBackground(true);
+    m_pRunStrip->setBackgroundRole(QPalette::ToolTipBase);
+    m_pRunStrip->setForegroundRole(QPalette::ToolTipText);
+    m_pRunStrip->setMargin(3);
+    QFont bold = m_pRunStrip->font();
+    bold.setBold(true);
+    m_pRunStrip->setFont(bold);
+    m_pRunStrip->hide();
+    pLayout->addWidget(m_pRunStrip);
+    pLayout->addWidget(pWidget, 1);
+    setCentralWidget(pCentral);
     m_pActiveView = pView;
     ScheduleUpdate();
 }
@@ -255,9 +275,25 @@ void CMainFrame::SetDebuggerState(bool bBusy)
         m_stateTimer.start();
 }
 
+void CMainFrame::ShowRunState(const QString& strState, const QString& strSentence)
+{
+    m_strRunState = strState;
+    if (m_pRunStrip) {
+        m_pRunStrip->setText(strSentence);
+        m_pRunStrip->setVisible(!strSentence.isEmpty());
+    }
+    ShowDebuggerState();
+}
+
+QString CMainFrame::GetRunSentence() const
+{
+    return m_pRunStrip && !m_pRunStrip->isHidden() ? m_pRunStrip->text() : QString();
+}
+
 void CMainFrame::ShowDebuggerState()
 {
-    const QString text = LoadQString(m_bBusyState ? 50060 : 50059);
+    const QString text = m_bBusyState ? LoadQString(50060)
+                       : m_strRunState.isEmpty() ? LoadQString(50059) : m_strRunState;
     if (m_pStatusBar->GetPaneText(2) != text) {
         m_pStatusBar->SetPaneText(2, text);
         ScheduleUpdate();

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QToolBar;
 class CCommandRouter;
@@ -30,6 +31,10 @@ public:
 
     void SetLinePane(int nLine) override;
     void SetDebuggerState(bool bBusy) override;
+    void ShowRunState(const QString& strState, const QString& strSentence) override;
+    // The run state's word in the status bar and the sentence of the strip (for tests).
+    QString GetRunStateText() const { return m_strRunState; }
+    QString GetRunSentence() const;
     void ShowBusyMessage(UINT nID) override;
     void ClearBusyMessage() override;
     CView* GetActiveView() const override { return m_pActiveView; }
@@ -88,6 +93,8 @@ private:
     bool m_bStateSaved = false;
     bool m_bUpdatePending = false;
     bool m_bBusyState = false;               // the channel state to show in pane 2
+    QString m_strRunState;                   // the run state's word, shown in pane 2 when not busy
+    QLabel* m_pRunStrip = nullptr;           // above the script pane; owned by the central widget
     QTimer m_stateTimer;                     // shows it a moment later
     QPointer<CFindDlg> m_pFindDlg;           // the open find dialog, if any
 };

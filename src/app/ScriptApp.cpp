@@ -9,6 +9,7 @@
 #include "app/FrameDocumentSite.h"
 #include "dialogs/GotoLineDlg.h"
 #include "dialogs/ScriptDocCommands.h"
+#include "doc/DebuggerCommands.h"
 #include "doc/ScriptDoc.h"
 #include "ui/Help.h"
 #include "ui/MessageBox.h"
@@ -22,6 +23,7 @@
 #include "ui/AboutDlg.h"
 #include "views/ScriptView.h"
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <cstdio>
 
@@ -88,6 +90,8 @@ bool CScriptApp::InitInstance(const CCommandLine& cl)
     m_pServer = std::make_unique<CChannelServer>([this] { return CreateDocument(); });
     QObject::connect(m_pServer.get(), &CChannelServer::Released, m_pServer.get(),
                      [this] { OnReleased(); }, Qt::QueuedConnection);
+    QObject::connect(m_pServer.get(), &CChannelServer::PeerGone, m_pServer.get(),
+                     [] { CloseModalDialogs(); });
     bool ok = false;
     if (cl.mode == CCommandLine::Mode::Automation) {
         ok = m_pServer->Adopt(cl.nChannelFd, &error);
@@ -107,6 +111,15 @@ bool CScriptApp::InitInstance(const CCommandLine& cl)
     return true;
 }
 
+void CScriptApp::CloseModalDialogs()
+{
+    // Each dialog's modal loop ends with it; the ones it opened go first (innermost last shown).
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (qsizetype i = widgets.size() - 1; i >= 0; --i)
+        if (auto* pDialog = qobject_cast<QDialog*>(widgets[i]); pDialog && pDialog->isVisible())
+            pDialog->reject();
+}
+
 void CScriptApp::OnScriptEnded()
 {
     // perl has ended. Before the debugger connected, nothing else will: say so and end with its
@@ -115,7 +128,7 @@ void CScriptApp::OnScriptEnded()
         std::fprintf(stderr, "perlscope: perl ended (status %d) before the debug run started\n",
                      m_pLauncher->ExitStatus());
         QCoreApplication::exit(m_pLauncher->ExitStatus() == 0 ? 1 : m_pLauncher->ExitStatus());
-    } else if (m_bReleased) {
+    } else if (m_bReleased && (m_bClosing || m_pDoc->WasQuitTaken())) {
         QCoreApplication::exit(m_pLauncher->ExitStatus());
     }
 }
@@ -139,9 +152,19 @@ CAutomationTarget* CScriptApp::CreateDocument()
                                                              BytesToDisplay(doc->GetTitle())));
     });
     CScriptDoc* doc = m_pDoc.get();
-    frame->m_fnCanClose = [doc] { return doc->SaveModified(); };
-    // The user closed the window: the program ends, and with it the debugger's channel.
-    frame->m_fnClosed = [] { QCoreApplication::quit(); };
+    frame->m_fnCanClose = [this, doc] {
+        m_bClosing = true;
+        const bool bClose = doc->SaveModified();
+        m_bClosing = bClose || doc->GetCommand() == DBG_QUIT;   // closes once the quit is taken
+        return bClose;
+    };
+    // The user closed the window: the program ends, and with it the debugger's channel (a run
+    // started here ends with the script's status once perl has ended).
+    frame->m_fnClosed = [this] {
+        m_bClosing = true;
+        if (!m_pLauncher || !m_pLauncher->IsRunning())
+            QCoreApplication::exit(m_pLauncher ? m_pLauncher->ExitStatus() : 0);
+    };
     const QString shot = CScreenshotView::RequestedFile();
     if (!shot.isEmpty()) {
         m_pScreenshot = std::make_unique<CScreenshotView>(frame, shot);
@@ -160,6 +183,13 @@ void CScriptApp::OnReleased()
     // Destroying anything here could pull the document from under a wait that is still on the
     // stack; quitting ends every wait and modal loop, and the window goes with the application.
     m_bReleased = true;
+    CloseModalDialogs();
+    // The debugger went away without being asked to: the window stays and says so, so that
+    // what it showed last can still be read; closing it ends the program.
+    if (m_pFrame && m_pDoc && !m_pDoc->WasQuitTaken() && !m_bClosing) {
+        m_pFrame->UpdateAllCommands();
+        return;
+    }
     if (m_pFrame) {
         m_pFrame->SaveState();
         m_pFrame->hide();

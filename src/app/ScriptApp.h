@@ -36,9 +36,12 @@ public:
 private:
     // The channel's create: the document with its frame and view, shown with the saved placement.
     CAutomationTarget* CreateDocument();
-    // The debugger released the document (or the channel ended): the frame saves its state and
-    // closes with the document; without a document the program ends.
+    // The debugger released the document (or the channel ended): after the user's quit or close
+    // the frame saves its state and closes with the document, and the program ends; when the
+    // debugger went away by itself the window stays, showing it.
     void OnReleased();
+    // Ends the modal loops of every dialog shown (the debugger has gone).
+    static void CloseModalDialogs();
     // perl, started by this window, has ended.
     void OnScriptEnded();
     void ShowSplash();
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<CScreenshotView> m_pScreenshot;   // only with PERLSCOPE_SCREENSHOT
     std::unique_ptr<CScriptLauncher> m_pLauncher;     // only for a run started by this window
     bool m_bReleased = false;                         // the channel has ended
+    bool m_bClosing = false;                          // the user is closing the window
     // Owned; kept until the application goes, because a release or a close can come while a
     // wait or a modal dialog is still on the stack.
     QPointer<CMainFrame> m_pFrame;

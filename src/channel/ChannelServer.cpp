@@ -183,8 +183,17 @@ void CChannelServer::Drain()
 {
     // A drain already on the stack (a request's call runs a nested event loop) carries on with
     // the buffered lines once that request has returned; answers stay in order.
-    if (m_bServing || !m_pSocket)
+    if (!m_pSocket)
         return;
+    if (m_bServing) {
+        // The request being served may wait for the user (a modal dialog): tell the window the
+        // debugger has gone so that it can close what keeps that request open.
+        if (m_pSocket->state() != QLocalSocket::ConnectedState && !m_bPeerGoneSignalled) {
+            m_bPeerGoneSignalled = true;
+            Q_EMIT PeerGone();
+        }
+        return;
+    }
     m_bServing = true;
     while (m_state == State::Open) {
         if (m_pSocket->canReadLine()) {

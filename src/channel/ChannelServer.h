@@ -44,6 +44,10 @@ Q_SIGNALS:
     // once, after the target's OnChannelReleased, never while a request is being dispatched.
     // Receivers must not delete the server from the slot (deleteLater is fine).
     void Released();
+    // The debugger's end of the channel has closed while a request is still being served (its
+    // call waits for the user, in a modal dialog): the window should end that wait. Released
+    // follows once the request has returned. Emitted at most once.
+    void PeerGone();
 
 protected:
     bool event(QEvent* e) override;
@@ -77,6 +81,7 @@ private:
     bool m_bServing = false;        // a drain is reading and dispatching requests
     bool m_bDrainPosted = false;    // a drain event is on its way
     bool m_bEndNotified = false;
+    bool m_bPeerGoneSignalled = false;
     bool m_bPollParked = false;     // a get of Command with a wait is unanswered ...
     QJsonValue m_pollId;            // ... under this id
     QTimer m_pollTimer;             // single shot: the poll's time is up

@@ -53,7 +53,7 @@ CScriptDocCommands::CScriptDocCommands(CScriptDoc& doc) : m_doc(doc)
         OnUpdateCommand(q.nID, [this](CCmdUI* pUI) { EnableInRun(pUI); });
     }
     OnCommand(ID_DEBUG_32818, [this] { Queue(DBG_CMD_32818, false); });
-    OnUpdateCommand(ID_DEBUG_32818, [](CCmdUI* pUI) { pUI->Enable(true); });
+    OnUpdateCommand(ID_DEBUG_32818, [this](CCmdUI* pUI) { pUI->Enable(!m_doc.IsReleased()); });
 
     OnCommand(ID_DEBUG_CONSOLE, [this] { OnConsole(); });
     OnCommand(ID_DEBUG_BREAKPOINTS, [this] { OnBreakpoints(); });
@@ -75,12 +75,12 @@ CScriptDocCommands::CScriptDocCommands(CScriptDoc& doc) : m_doc(doc)
 
 void CScriptDocCommands::EnableInRun(CCmdUI* pUI) const
 {
-    pUI->Enable(!m_doc.GetScriptName().empty());
+    pUI->Enable(!m_doc.GetScriptName().empty() && !m_doc.IsReleased());
 }
 
 void CScriptDocCommands::EnableAtCaret(CCmdUI* pUI) const
 {
-    pUI->Enable(!m_doc.GetScriptName().empty() && GetCaretLine() >= 0);
+    pUI->Enable(!m_doc.GetScriptName().empty() && !m_doc.IsReleased() && GetCaretLine() >= 0);
 }
 
 void CScriptDocCommands::Queue(const std::string& strCommand, bool bFollow)

@@ -32,3 +32,10 @@ inline std::string SetBreakpointCommand(int nLine, const std::string& strConditi
 inline std::string DeleteBreakpointCommand(int nLine) { return "B " + std::to_string(nLine); }
 // "b? N": the reply starts with 0 when line N cannot take a breakpoint.
 inline std::string CheckLineCommand(int nLine) { return "b? " + std::to_string(nLine); }
+
+// True for the commands that let the script run: go, the steps, run to line and advance.
+inline bool IsExecutionCommand(const std::string& strText)
+{
+    return strText == DBG_EXEC_1 || strText == DBG_EXEC_2 || strText == DBG_EXEC_3
+        || strText == DBG_EXEC_4 || strText.rfind("c ", 0) == 0 || strText.rfind("u ", 0) == 0;
+}

@@ -4,6 +4,7 @@
 // debugger's automation object it also keeps the channel state (ScriptDocChannel.cpp).
 #pragma once
 #include "channel/AutomationTarget.h"
+#include "doc/RunState.h"
 #include "colour/LineRuns.h"
 #include "text/LineStore.h"
 #include "platform/Document.h"
@@ -121,6 +122,12 @@ public:
     // such a file may be read and deleted as console output, whatever path a reply names.
     bool TakeTempFile(const std::string& strPath);
     bool IsReleased() const { return m_bReleased; }
+    // What the script is doing (see RunState); every change is shown through the site and in
+    // the views' margins (HINT_MARGIN).
+    RunState GetRunState() const { return m_runState; }
+    // True once the debugger has taken the quit command: the end of the channel is then the
+    // user's doing, not the debugger's going away.
+    bool WasQuitTaken() const { return m_bQuitTaken; }
 
     // Closing by the user: true allows it. During a debug run a free channel gets the quit
     // command (the window closes when the debugger releases the document) and the close is
@@ -159,6 +166,7 @@ private:
     void RefreshMargin();
     // One round of a wait: pumps (sleeping until an event) and says whether to go on waiting.
     bool PumpWhileWaiting();
+    void SetRunState(RunState state);
 
     std::string m_strScriptName;   // as the debugger gave it; also the title
     CPath m_pathFile;              // the file last read; empty when the last attempt failed
@@ -178,6 +186,8 @@ private:
     std::vector<std::string> m_tempFiles;   // made by NewTempFile and not yet taken
     int m_nWaits = 0;                  // SendAndWait and WaitReply calls running (nested)
     bool m_bReleased = false;          // the channel has ended
+    RunState m_runState = RunState::Starting;
+    bool m_bQuitTaken = false;         // the debugger took DBG_QUIT
     std::vector<std::string> m_exchange = std::vector<std::string>(4);   // watch exchange record
     CDocumentSite* m_pSite = nullptr;   // not owned
     CallStackHandler m_fnCallStack;

@@ -21,6 +21,9 @@ constexpr UINT kListIds[3] = {IDC_WATCH_LIST, IDC_AUTO_LIST, IDC_GLOBAL_LIST};
 constexpr char kTempFilePrefix[] = "psc";   // console output files
 constexpr UINT IDS_CHANNEL_BUSY = 50069;    // the refused command's message
 constexpr UINT IDS_CLOSE_WHILE_BUSY = 50000;
+constexpr UINT IDS_DEBUGGER_GONE = 50097;        // a command after the channel has ended
+constexpr UINT IDS_TAKEN_WHEN_RUNNING = 50098;   // an execution command while the script runs
+constexpr UINT IDS_NOTHING_TO_RUN = 50099;       // an execution command after the program ended
 
 // Counts a running wait for as long as it runs, so that nested waits keep the channel busy until
 // the outermost one ends.
@@ -48,12 +51,36 @@ private:
 void CScriptDoc::SetCurrentLine(int nLine)
 {
     m_nCurrentLine = nLine;
+    if (nLine > 0)
+        SetRunState(RunState::Stopped);
+    else if (nLine == -1 && m_runState != RunState::Starting)
+        SetRunState(RunState::Ended);
     UpdateAllViews(nullptr, HINT_CURRENT_LINE);
+}
+
+void CScriptDoc::SetRunState(RunState state)
+{
+    if (m_bReleased && state != RunState::Disconnected)
+        return;
+    const bool bChanged = state != m_runState;
+    m_runState = state;
+    // A stop repeats its line in the frame even in the same state: the line may have changed.
+    if (m_pSite)
+        m_pSite->ShowRunState(state, m_nCurrentLine, m_strScriptName);
+    if (bChanged)
+        UpdateAllViews(nullptr, HINT_MARGIN);
 }
 
 void CScriptDoc::SetCommand(const std::string& strCommand)
 {
     const bool bWasEmpty = m_strPendingCommand.empty();
+    // The debugger empties Command once it has taken the pending one.
+    if (strCommand.empty() && !bWasEmpty) {
+        if (m_strPendingCommand == DBG_QUIT)
+            m_bQuitTaken = true;
+        else if (IsExecutionCommand(m_strPendingCommand) && m_runState != RunState::Ended)
+            SetRunState(RunState::Running);
+    }
     m_strPendingCommand = strCommand;
     RefreshChannelState();
     if (bWasEmpty && !m_strPendingCommand.empty())
@@ -136,6 +163,7 @@ bool CScriptDoc::TakeTempFile(const std::string& strPath)
 void CScriptDoc::OnChannelReleased()
 {
     m_bReleased = true;
+    SetRunState(RunState::Disconnected);
     RefreshChannelState();
 }
 
@@ -161,7 +189,7 @@ bool CScriptDoc::CheckChannel()
             m_pSite->ClearBusyMessage();
         } else {
             m_pSite->Beep();
-            m_pSite->ShowBusyMessage(IDS_CHANNEL_BUSY);
+            m_pSite->ShowBusyMessage(m_bReleased ? IDS_DEBUGGER_GONE : IDS_CHANNEL_BUSY);
         }
     }
     return bFree;
@@ -169,9 +197,21 @@ bool CScriptDoc::CheckChannel()
 
 bool CScriptDoc::QueueCommand(const std::string& strText)
 {
+    const bool bExecution = IsExecutionCommand(strText);
+    if (bExecution && m_runState == RunState::Ended && !m_bReleased) {
+        // Nothing is left to run: say so instead of letting the command end the debug run.
+        if (m_pSite) {
+            m_pSite->Beep();
+            m_pSite->ShowBusyMessage(IDS_NOTHING_TO_RUN);
+        }
+        return false;
+    }
     if (!CheckChannel())
         return false;
     SetCommand(strText);
+    // A script that runs (or waits for input) takes it at its next statement.
+    if (bExecution && m_runState == RunState::Running && m_pSite)
+        m_pSite->ShowBusyMessage(IDS_TAKEN_WHEN_RUNNING);
     return true;
 }
 

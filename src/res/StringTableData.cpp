@@ -117,6 +117,18 @@ const StringEntry g_stringTable[] = {
     {50080, "Ctrl+%1"},
     {50081, "Ctrl+Shift+%1"},
 
+    // The run state: a word for the status bar, a sentence for the strip above the script pane.
+    {50090, "Running"},
+    {50091, "Stopped"},
+    {50092, "Ended"},
+    {50093, "Disconnected"},
+    {50094, "Running: the script has not stopped since the last command."},
+    {50095, "Stopped at line %1 of %2."},
+    {50096, "The program has ended. Its values can still be read; Quit ends the debug run."},
+    {50097, "Disconnected: the debugger has gone. The window shows the script as it was last seen."},
+    {50098, "The script is running: the command takes effect at its next statement."},
+    {50099, "The program has ended: there is nothing left to run. Quit ends the debug run."},
+
     {57345, "Ready"},   // the idle message of the message pane (0xE001)
     {61476, "An unexpected error occurred inside Perlscope."},
 };

@@ -17,6 +17,13 @@ public:
     virtual void SetDebuggerState(bool bBusy) = 0;
     virtual void ShowBusyMessage(UINT nID) = 0;
     virtual void ClearBusyMessage() = 0;
+    // What the debug run is doing, in a word for the status bar and in a sentence for the strip
+    // above the script pane (an empty sentence hides the strip).
+    virtual void ShowRunState(const QString& strState, const QString& strSentence)
+    {
+        (void)strState;
+        (void)strSentence;
+    }
     virtual CView* GetActiveView() const = 0;         // not owned; may be null
     virtual CDocument* GetActiveDocument() const = 0; // not owned; may be null
     // Runs command nID through the routing chain (view, document, frame, application).

@@ -1,6 +1,7 @@
 // The expression lists' rows, selection, keys, mouse, context menu, editing and the request and
 // reply texts of the debugger exchange.
 #include "views/ExprListView.h"
+#include "platform/SysColor.h"
 #include "doc/ScriptDoc.h"
 #include "platform/Events.h"
 #include "ui/FrameWnd.h"
@@ -84,7 +85,7 @@ void CExprListView::GetLineText(int line, std::string& out)
     out += kRowTrail;
 }
 
-COLORREF CExprListView::GetTextColor() { return ViewForeColor(ccList); }
+COLORREF CExprListView::GetTextColor() { return m_bStale ? SysColor(COLOR_GRAYTEXT) : ViewForeColor(ccList); }
 COLORREF CExprListView::GetBackColor() { return ViewBackColor(ccList); }
 
 void CExprListView::GetColorRuns(std::string&, int line, std::vector<uint32_t>& lengths,
@@ -230,6 +231,14 @@ void CExprListView::SetValues(const std::string& strReply)
     RegSplit(strReply, ExprSeparatorRegExp()).AppendTexts(strReply, m_values);
     if (m_values.size() < m_names.size())
         m_values.resize(m_names.size());
+    viewport()->update();
+}
+
+void CExprListView::SetStale(bool bStale)
+{
+    if (bStale == m_bStale)
+        return;
+    m_bStale = bStale;
     viewport()->update();
 }
 

@@ -49,6 +49,9 @@ public:
     std::string GetRequestText();
     // The reply split at the expression separator becomes the values (padded to the names).
     void SetValues(const std::string& strReply);
+    // Out of date: the values are those of an earlier stop and are drawn greyed.
+    void SetStale(bool bStale);
+    bool IsStale() const { return m_bStale; }
 
     const std::vector<std::string>& GetNames() const { return m_names; }
     const std::vector<std::string>& GetValues() const { return m_values; }
@@ -56,6 +59,7 @@ public:
 
     int m_nCurLine = -1;     // selected row; the trailing row counts
     int m_nWheelAccum = 0;   // wheel delta not yet turned into rows
+    bool m_bStale = false;   // the values are those of an earlier stop
 
 protected:
     // The stored list the editing works on and the titles of its dialog; none by default.

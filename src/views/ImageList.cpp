@@ -6,7 +6,8 @@ void CImageList::Draw(QPainter& painter, int i, const QRect& rc) const
 {
     if (i < 0 || i >= GetImageCount())
         return;
-    m_images[size_t(i)].paint(&painter, rc);
+    const QIcon::Mode mode = size_t(i) < m_modes.size() ? m_modes[size_t(i)] : QIcon::Normal;
+    m_images[size_t(i)].paint(&painter, rc, Qt::AlignCenter, mode);
 }
 
 const CImageList& GetMarkImageList()
@@ -15,6 +16,9 @@ const CImageList& GetMarkImageList()
                                  {QIcon(QStringLiteral(":/icons/mark-bookmark.svg")),
                                   QIcon(QStringLiteral(":/icons/mark-breakpoint.svg")),
                                   QIcon(QStringLiteral(":/icons/mark-current-line.svg")),
-                                  QIcon(QStringLiteral(":/icons/mark-execution-point.svg"))});
+                                  QIcon(QStringLiteral(":/icons/mark-execution-point.svg")),
+                                  QIcon(QStringLiteral(":/icons/mark-execution-point.svg"))},
+                                 {QIcon::Normal, QIcon::Normal, QIcon::Normal, QIcon::Normal,
+                                  QIcon::Disabled});
     return list;
 }

@@ -10,7 +10,11 @@ class QPainter;
 
 class CImageList {
 public:
-    CImageList(QSize size, std::vector<QIcon> images) : m_size(size), m_images(std::move(images)) {}
+    // modes: how each image is drawn (normal when the list is shorter than the images).
+    CImageList(QSize size, std::vector<QIcon> images, std::vector<QIcon::Mode> modes = {})
+        : m_size(size), m_images(std::move(images)), m_modes(std::move(modes))
+    {
+    }
     int GetImageCount() const { return int(m_images.size()); }
     QSize GetImageSize() const { return m_size; }
     // Draws image i transparently into rc (normally the image size; a smaller rectangle gets
@@ -20,9 +24,14 @@ public:
 private:
     QSize m_size;
     std::vector<QIcon> m_images;
+    std::vector<QIcon::Mode> m_modes;
 };
 
-// Margin marks, by image index: 0 bookmark, 1 breakpoint, 2 current line, 3 execution point.
+// Margin marks, by image index: 0 bookmark, 1 breakpoint, 2 current line, 3 execution point,
+// 4 the execution point greyed (the line of the last stop while the script runs on).
 // Images are 20 x 16 pixels. Built on first use; lives until the program ends.
-enum : int { MARK_BOOKMARK = 0, MARK_BREAKPOINT, MARK_CURRENT_LINE, MARK_EXECUTION_POINT, MARK_COUNT };
+enum : int {
+    MARK_BOOKMARK = 0, MARK_BREAKPOINT, MARK_CURRENT_LINE, MARK_EXECUTION_POINT, MARK_LAST_STOP,
+    MARK_COUNT
+};
 const CImageList& GetMarkImageList();

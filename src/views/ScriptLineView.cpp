@@ -93,8 +93,10 @@ unsigned CScriptLineView::GetLeftMarks(int line)
         marks |= 1u << MARK_BREAKPOINT;
     if (line == m_nCurLine)
         marks |= 1u << MARK_CURRENT_LINE;
+    // While the script runs on, the line of the last stop keeps a greyed arrow.
     if (const CScriptDoc* pDoc = GetDocument(); pDoc && pDoc->GetCurrentLine() - 1 == line)
-        marks |= 1u << MARK_EXECUTION_POINT;
+        marks |= 1u << (pDoc->GetRunState() == RunState::Stopped || pDoc->GetRunState() == RunState::Starting
+                         ? MARK_EXECUTION_POINT : MARK_LAST_STOP);
     return marks;
 }
 

@@ -16,6 +16,7 @@
 #include "settings/Settings.h"
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -63,6 +64,8 @@ public:
             values[nID] = strValues;
     }
     void RequestTipEvaluation() override { log.push_back("tip"); }
+    std::vector<RunState> states;   // every run state shown, in order
+    void ShowRunState(RunState state, int, const std::string&) override { states.push_back(state); }
     std::vector<std::string> Take()
     {
         std::vector<std::string> got;
@@ -193,8 +196,56 @@ TEST_F(ScriptDocChannelTest, QueueingIsRefusedWhileACommandIsPendingAndAcceptedO
     EXPECT_EQ(c.Ask(R"({"id":1,"op":"get","member":"Command"})"), Result(1, "s"));
     EXPECT_EQ(c.Ask(R"({"id":2,"op":"put","member":"Command","value":""})"), Result(2, QJsonValue()));
     EXPECT_EQ(site.Take(), std::vector<std::string> {"free"});
+    // The step was taken and no stop has come: the script runs, and the next one says so.
     EXPECT_TRUE(doc.QueueCommand("n"));
-    EXPECT_EQ(site.Take(), (std::vector<std::string> {"clear", "busy"}));
+    EXPECT_EQ(site.Take(), (std::vector<std::string> {"clear", "busy", "message 50098"}));
+}
+
+// The run state follows what the debugger takes and reports: a query leaves a stop as it is, an
+// execution command makes it Running until the next stop; after the end an execution command
+// is refused with a word instead of ending the run, and after the channel is gone every command.
+TEST_F(ScriptDocChannelTest, TheRunStateFollowsTheDebugger)
+{
+    CFakeClient& c = Client();
+    int id = 1;
+    auto put = [&](const char* member, const QJsonValue& v) {
+        const QJsonObject request {{"id", id}, {"op", "put"}, {"member", member}, {"value", v}};
+        EXPECT_EQ(c.Ask(QJsonDocument(request).toJson(QJsonDocument::Compact)), Result(id, QJsonValue()));
+        ++id;
+    };
+    auto take = [&](const std::string& strCommand) {
+        ASSERT_TRUE(doc.QueueCommand(strCommand)) << strCommand;
+        put("Command", "");
+    };
+    EXPECT_EQ(doc.GetRunState(), RunState::Starting);
+    put("CurrentLine", 3);
+    EXPECT_EQ(doc.GetRunState(), RunState::Stopped);
+    take("e 1");
+    EXPECT_EQ(doc.GetRunState(), RunState::Stopped);
+    take("n");
+    EXPECT_EQ(doc.GetRunState(), RunState::Running);
+    put("CurrentLine", 4);
+    take("c 9");
+    EXPECT_EQ(doc.GetRunState(), RunState::Running);
+    put("CurrentLine", -1);
+    EXPECT_EQ(doc.GetRunState(), RunState::Ended);
+    site.Take();
+    for (const char* cmd : {"c", "s", "n", "r", "c 3", "u 3"}) {
+        EXPECT_FALSE(doc.QueueCommand(cmd)) << cmd;
+        EXPECT_EQ(site.Take(), (std::vector<std::string> {"beep", "message 50099"})) << cmd;
+    }
+    EXPECT_TRUE(doc.CanQueue());
+    EXPECT_FALSE(doc.WasQuitTaken());
+    take("q");
+    EXPECT_TRUE(doc.WasQuitTaken());
+    EXPECT_EQ(site.states, (std::vector<RunState> {RunState::Stopped, RunState::Running,
+        RunState::Stopped, RunState::Running, RunState::Ended}));
+    c.Close();
+    ASSERT_TRUE(PumpUntil([&] { return doc.IsReleased(); }));
+    EXPECT_EQ(doc.GetRunState(), RunState::Disconnected);
+    site.Take();
+    EXPECT_FALSE(doc.QueueCommand("e 1"));
+    EXPECT_EQ(site.Take(), (std::vector<std::string> {"beep", "message 50097"}));
 }
 
 TEST_F(ScriptDocChannelTest, SendAndWaitLetsAnEarlierCommandGoFirst)

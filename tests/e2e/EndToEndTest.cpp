@@ -9,7 +9,10 @@
 #include "settings/Settings.h"
 #include "views/ExprBar.h"
 #include "views/ExprListView.h"
+#include "platform/StringTable.h"
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QTimer>
@@ -200,7 +203,8 @@ TEST(EndToEnd, BreakStopsAnEndlessLoop)
     EXPECT_GT(std::stoi(Evaluate(s, "$n")), 0);
 }
 
-TEST(EndToEnd, DebuggerKilledInTheMiddleOfAWaitClosesTheDocument)
+// The window stays with what it showed last and says the debugger has gone.
+TEST(EndToEnd, DebuggerKilledInTheMiddleOfAWaitLeavesTheWindowDisconnected)
 {
     Session s;
     ASSERT_TRUE(s.Start(kTwoCalls));
@@ -209,7 +213,70 @@ TEST(EndToEnd, DebuggerKilledInTheMiddleOfAWaitClosesTheDocument)
     ::kill(pid_t(pid), SIGSTOP);   // it takes no more commands ...
     QTimer::singleShot(300, [pid] { ::kill(pid_t(pid), SIGKILL); });   // ... and then dies
     EXPECT_FALSE(s.Doc()->SendAndWait("e 1"));
-    ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->IsReleased() && !s.Frame()->isVisible(); }));
+    ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->IsReleased(); }));
+    EXPECT_EQ(s.Doc()->GetRunState(), RunState::Disconnected);
+    EXPECT_TRUE(s.Frame()->isVisible());
+    EXPECT_EQ(s.Frame()->GetRunStateText(), LoadQString(50093));
+    EXPECT_FALSE(s.Command(ID_DEBUG_EXEC_3));
+}
+
+// The call-stack dialog keeps the debugger's call open while the user looks; the debugger dying
+// meanwhile closes it, and the window says the debugger has gone.
+TEST(EndToEnd, DebuggerKilledWhileTheCallStackDialogIsOpen)
+{
+    Session s;
+    ASSERT_TRUE(s.Start(kTwoCalls));
+    ASSERT_TRUE(s.WaitForStop(6));
+    // The dialog's own loop runs inside the pump of WaitFor: the debugger dies from a timer.
+    // Should the window not close it, the timer does after 10 s, so that the test fails
+    // instead of hanging in the dialog.
+    const pid_t pid = pid_t(s.Perl().processId());
+    bool bShown = false, bLeftOpen = false;
+    QElapsedTimer sinceKill;
+    QTimer killer;
+    QObject::connect(&killer, &QTimer::timeout, [&] {
+        QWidget* pModal = QApplication::activeModalWidget();
+        if (!bShown && pModal) {
+            bShown = true;
+            ::kill(pid, SIGKILL);
+            sinceKill.start();
+        } else if (bShown && pModal && sinceKill.elapsed() > 10000) {
+            bLeftOpen = true;
+            pModal->close();
+        }
+    });
+    killer.start(50);
+    ASSERT_TRUE(s.Command(ID_DEBUG_CALL_STACK));
+    ASSERT_TRUE(s.WaitFor([&] {
+        return bShown && QApplication::activeModalWidget() == nullptr && s.Doc()->IsReleased()
+            && s.Frame()->GetRunStateText() == LoadQString(50093);
+    }));
+    EXPECT_FALSE(bLeftOpen);
+    EXPECT_TRUE(s.Frame()->isVisible());
+}
+
+// What the window says of the run: stopped at a line, running after a step was taken, ended.
+TEST(EndToEnd, TheFrameSaysWhatTheScriptIsDoing)
+{
+    Session s;
+    ASSERT_TRUE(s.Start("my $x = 1;\nmy $line = <STDIN>;\nprint $x;\n"));
+    ASSERT_TRUE(s.WaitForStop(1));
+    EXPECT_EQ(s.Frame()->GetRunStateText(), LoadQString(50091));
+    EXPECT_TRUE(s.Frame()->GetRunSentence().contains("line 1")) << s.Frame()->GetRunSentence().toStdString();
+    ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_3));
+    ASSERT_TRUE(s.WaitForStop(2));
+    // The script now waits for input: it runs, and the window says so.
+    ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_3));
+    ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->GetRunState() == RunState::Running; }));
+    EXPECT_EQ(s.Frame()->GetRunStateText(), LoadQString(50090));
+    s.Perl().write("typed\n");
+    s.Perl().closeWriteChannel();
+    ASSERT_TRUE(s.WaitForStop(3));
+    ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_1));
+    ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->GetRunState() == RunState::Ended; }));
+    EXPECT_EQ(s.Frame()->GetRunStateText(), LoadQString(50092));
+    EXPECT_FALSE(s.Doc()->QueueCommand("c"));   // nothing left to run; the run goes on
+    EXPECT_FALSE(s.Doc()->IsReleased());
 }
 
 TEST(EndToEnd, WindowGoneTheScriptRunsToItsEndWithOneWarning)
