@@ -109,15 +109,16 @@ void OnToolCommand(const CToolList& list, UINT nID, const ToolScriptFacts& facts
     int nError = 0;
     if (LaunchTool(strCommand, arguments, strDirectory, nError))
         return;
+    const QString strProgram = BytesToDisplay(strCommand);
     switch (nError) {
     case ERROR_FILE_NOT_FOUND:
-        AfxMessageBox(50002, MB_ICONEXCLAMATION);
+        AfxMessageBox(FormatString1(50002, strProgram), MB_ICONEXCLAMATION, 50002);
         break;
     case ERROR_DIRECTORY:
-        AfxMessageBox(50003, MB_ICONEXCLAMATION);
+        AfxMessageBox(FormatString1(50003, BytesToDisplay(strDirectory)), MB_ICONEXCLAMATION, 50003);
         break;
     default:
-        AfxMessageBox(FormatString1(50005, QString::number(nError)), MB_ICONEXCLAMATION, 50005);
+        AfxMessageBox(FormatString2(50005, strProgram, QString::number(nError)), MB_ICONEXCLAMATION, 50005);
         break;
     }
 }

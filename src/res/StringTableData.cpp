@@ -61,9 +61,9 @@ const StringEntry g_stringTable[] = {
 
     {50000, "The debugger is busy with a command. Close the window anyway?"},
     {50001, "Line %1 cannot take a breakpoint. Choose a line with a statement."},
-    {50002, "The tool's program could not be found."},
-    {50003, "The tool's working directory is not a directory."},
-    {50005, "The tool could not be started (error %1)."},
+    {50002, "The tool's program \"%1\" could not be found."},
+    {50003, "The tool's working directory \"%1\" is not a directory."},
+    {50005, "The tool's program \"%1\" could not be started (error %2)."},
     {50007, "Reset all settings to their defaults when Perlscope ends?"},
     {50008, "The tool \"%1\" has no command. Enter the program to run."},
     {50009, "The program \"%1\" of the tool \"%2\" was not found on the search path. Correct it?"},
@@ -128,6 +128,9 @@ const StringEntry g_stringTable[] = {
     {50097, "Disconnected: the debugger has gone. The window shows the script as it was last seen."},
     {50098, "The script is running: the command takes effect at its next statement."},
     {50099, "The program has ended: there is nothing left to run. Quit ends the debug run."},
+    {50100, "The manual was not found: it belongs in docs/ beside the program or in the installed "
+            "data directory."},
+    {50101, "No web browser could show the manual. Open it in one by hand:\n%1"},
 
     {57345, "Ready"},   // the idle message of the message pane (0xE001)
     {61476, "An unexpected error occurred inside Perlscope."},

@@ -1,12 +1,52 @@
 // Finding the manual and its anchors, and opening it.
 #include "ui/Help.h"
+#include "platform/StringTable.h"
+#include "ui/MessageBox.h"
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 std::function<void(const QUrl&)> g_hook;
+constexpr UINT IDS_NO_MANUAL = 50100;
+constexpr UINT IDS_NO_BROWSER = 50101;
+constexpr char kOpener[] = "xdg-open";   // the desktop's way to show a page in its browser
+
+// Says that no browser could show the page, and where the manual is, so it can be opened by hand.
+void TellNoBrowser(const QUrl& url)
+{
+    AfxMessageBox(FormatString1(IDS_NO_BROWSER, url.toLocalFile()), MB_ICONEXCLAMATION, IDS_NO_BROWSER);
+}
+
+// Shows the page with the desktop's opener, without waiting for it; when there is none, or it
+// ends with an error (no browser is set up), the user is told.
+void OpenInBrowser(const QUrl& url)
+{
+    const QString opener = QStandardPaths::findExecutable(QString::fromLatin1(kOpener));
+    if (opener.isEmpty()) {
+        TellNoBrowser(url);
+        return;
+    }
+    auto* pProcess = new QProcess(QCoreApplication::instance());
+    pProcess->setProgram(opener);
+    pProcess->setArguments({url.toString()});
+    pProcess->setStandardOutputFile(QProcess::nullDevice());
+    pProcess->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(pProcess, &QProcess::finished, pProcess, [pProcess, url](int nCode, QProcess::ExitStatus status) {
+        if (nCode != 0 || status != QProcess::NormalExit)
+            TellNoBrowser(url);
+        pProcess->deleteLater();
+    });
+    QObject::connect(pProcess, &QProcess::errorOccurred, pProcess, [pProcess, url](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        TellNoBrowser(url);
+        pProcess->deleteLater();
+    });
+    pProcess->start();
+}
 }
 
 void SetHelpHook(std::function<void(const QUrl&)> hook) { g_hook = std::move(hook); }
@@ -56,6 +96,8 @@ void AfxWinHelp(uint32_t dwData, UINT nCmd)
     const QUrl url = HelpUrlFor(nCmd == HELP_FINDER ? 0 : dwData);
     if (g_hook)
         g_hook(url);
-    else if (url.isValid())
-        QDesktopServices::openUrl(url);
+    else if (!url.isValid())
+        AfxMessageBox(IDS_NO_MANUAL, MB_ICONEXCLAMATION);
+    else
+        OpenInBrowser(url);
 }

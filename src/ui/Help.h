@@ -22,4 +22,7 @@ QUrl HelpUrlFor(uint32_t dwContext);
 // The manual's index page: docs/index.html next to the program, installed, or in the source tree.
 QString HelpIndexFile();
 
+// Tests: every page goes to the hook instead of the browser. Null restores the browser, which
+// shows the page through the desktop's opener; when it cannot (no opener, no browser set up, no
+// manual), a message box says so and names the manual's file.
 void SetHelpHook(std::function<void(const QUrl&)> hook);

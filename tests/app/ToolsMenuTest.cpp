@@ -169,12 +169,15 @@ TEST_F(ToolsMenuTest, StartFailuresShowTheirMessages)
         QString text;
         UINT nHelpId;
     };
+    // Each message names what it is about: the program, or the directory.
+    const QString missing = m_dir.filePath("nothing-here"), noDir = m_dir.filePath("no-dir");
     const Case cases[] = {
-        {"program missing", m_dir.filePath("nothing-here").toStdString(), "", LoadQString(50002), 50002},
-        {"program not on the path", "perlscope-no-such-program", "", LoadQString(50002), 50002},
-        {"directory missing", "sh", m_dir.filePath("no-dir").toStdString(), LoadQString(50003), 50003},
-        {"directory is a file", "sh", notExecutable.toStdString(), LoadQString(50003), 50003},
-        {"program not executable", notExecutable.toStdString(), "", FormatString1(50005, "5"), 50005},
+        {"program missing", missing.toStdString(), "", FormatString1(50002, missing), 50002},
+        {"program not on the path", "perlscope-no-such-program", "",
+         FormatString1(50002, "perlscope-no-such-program"), 50002},
+        {"directory missing", "sh", noDir.toStdString(), FormatString1(50003, noDir), 50003},
+        {"directory is a file", "sh", notExecutable.toStdString(), FormatString1(50003, notExecutable), 50003},
+        {"program not executable", notExecutable.toStdString(), "", FormatString2(50005, notExecutable, "5"), 50005},
     };
     for (const Case& c : cases) {
         m_boxes.clear();
