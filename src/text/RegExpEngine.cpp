@@ -25,11 +25,6 @@ unsigned NextOffset(const unsigned char* node)
     return (unsigned(node[1]) << 8) | node[2];
 }
 
-const unsigned char* Operand(const unsigned char* node)
-{
-    return node + 3;
-}
-
 // Both passes of the compiler. In the sizing pass emission goes to the dummy byte: every node
 // adds 3 and every operand byte 1 to m_nSize, and linking does nothing.
 class Compiler {
@@ -394,14 +389,6 @@ struct Matcher {
     bool aborted = false;             // the depth bound was hit: the whole call reports no match
 };
 
-const unsigned char* MatchNext(const unsigned char* node)
-{
-    unsigned offset = NextOffset(node);
-    if (offset == 0)
-        return nullptr;
-    return node[0] == RX_BACK ? node - offset : node + offset;
-}
-
 bool InSet(const unsigned char* set, unsigned char c)
 {
     for (; *set; ++set) {
@@ -415,7 +402,7 @@ bool InSet(const unsigned char* set, unsigned char c)
 size_t CountRepeat(Matcher& m, const unsigned char* node)
 {
     const unsigned char* scan = m.input;
-    const unsigned char* opnd = Operand(node);
+    const unsigned char* opnd = RegOperand(node);
     switch (node[0]) {
     case RX_ANY:
         scan += std::strlen(reinterpret_cast<const char*>(scan));
@@ -456,7 +443,7 @@ bool MatchNodes(Matcher& m, const unsigned char* scan)
         return false;
     }
     while (scan != nullptr) {
-        const unsigned char* next = MatchNext(scan);
+        const unsigned char* next = RegNext(scan);
         const unsigned char op = scan[0];
         switch (op) {
         case RX_BOL:
@@ -473,7 +460,7 @@ bool MatchNodes(Matcher& m, const unsigned char* scan)
             ++m.input;
             break;
         case RX_EXACTLY: {
-            const unsigned char* opnd = Operand(scan);
+            const unsigned char* opnd = RegOperand(scan);
             if (*opnd != *m.input)
                 return false;
             const unsigned char* in = m.input + 1;
@@ -485,12 +472,12 @@ bool MatchNodes(Matcher& m, const unsigned char* scan)
             break;
         }
         case RX_ANYOF:
-            if (*m.input == '\0' || !InSet(Operand(scan), *m.input))
+            if (*m.input == '\0' || !InSet(RegOperand(scan), *m.input))
                 return false;
             ++m.input;
             break;
         case RX_ANYBUT:
-            if (*m.input == '\0' || InSet(Operand(scan), *m.input))
+            if (*m.input == '\0' || InSet(RegOperand(scan), *m.input))
                 return false;
             ++m.input;
             break;
@@ -499,16 +486,16 @@ bool MatchNodes(Matcher& m, const unsigned char* scan)
             break;
         case RX_BRANCH:
             if (next == nullptr || next[0] != RX_BRANCH) {
-                next = Operand(scan);   // a single alternative: no choice to remember
+                next = RegOperand(scan);   // a single alternative: no choice to remember
             } else {
                 do {
                     const unsigned char* save = m.input;
-                    if (MatchNodes(m, Operand(scan)))
+                    if (MatchNodes(m, RegOperand(scan)))
                         return true;
                     if (m.aborted)
                         return false;
                     m.input = save;
-                    scan = MatchNext(scan);
+                    scan = RegNext(scan);
                 } while (scan != nullptr && scan[0] == RX_BRANCH);
                 return false;
             }
@@ -517,10 +504,10 @@ bool MatchNodes(Matcher& m, const unsigned char* scan)
         case RX_PLUS: {
             // The next literal's first character tells which back-off positions can work.
             const unsigned char lookAhead =
-                next != nullptr && next[0] == RX_EXACTLY ? *Operand(next) : '\0';
+                next != nullptr && next[0] == RX_EXACTLY ? *RegOperand(next) : '\0';
             const size_t min = op == RX_STAR ? 0 : 1;
             const unsigned char* start = m.input;
-            size_t n = CountRepeat(m, Operand(scan));
+            size_t n = CountRepeat(m, RegOperand(scan));
             for (;;) {
                 if (n < min)
                     return false;
@@ -591,11 +578,12 @@ RegProgram* RegCompile(const char* pattern)
     compiler.Start(nullptr);
     if (compiler.ParseAlternation(false, &flags) == nullptr)
         return nullptr;
-    if (compiler.Size() >= size_t(RX_MAX_CODE)) {
+    const size_t size = compiler.Size();   // of the code, magic byte included
+    if (size >= size_t(RX_MAX_CODE)) {
         RegError("pattern too big");
         return nullptr;
     }
-    auto* prog = static_cast<RegProgram*>(std::malloc(sizeof(RegProgram) + compiler.Size()));
+    auto* prog = static_cast<RegProgram*>(std::malloc(sizeof(RegProgram) + size));
     if (prog == nullptr) {
         RegError("out of memory");
         return nullptr;
@@ -619,31 +607,38 @@ RegProgram* RegCompile(const char* pattern)
     prog->mustLength = 0;
 
     const unsigned char* top = prog->code + 1;
-    if (MatchNext(top)[0] == RX_END) {   // one top-level alternative
-        const unsigned char* first = Operand(top);
+    if (RegNext(top)[0] == RX_END) {   // one top-level alternative
+        const unsigned char* first = RegOperand(top);
         if (first[0] == RX_EXACTLY)
-            prog->firstChar = *Operand(first);
+            prog->firstChar = *RegOperand(first);
         else if (first[0] == RX_BOL)
             prog->anchored = 1;
         if (flags & RXF_LEADING_REPEAT) {
             // The longest literal every match must contain; ties go to the later one.
             size_t best = 0;
-            for (const unsigned char* node = first; node != nullptr; node = MatchNext(node)) {
+            for (const unsigned char* node = first; node != nullptr; node = RegNext(node)) {
                 if (node[0] != RX_EXACTLY)
                     continue;
-                size_t len = std::strlen(reinterpret_cast<const char*>(Operand(node)));
+                size_t len = std::strlen(reinterpret_cast<const char*>(RegOperand(node)));
                 if (len >= best) {
-                    prog->mustText = Operand(node);
+                    prog->mustText = RegOperand(node);
                     best = len;
                 }
             }
             prog->mustLength = static_cast<int32_t>(best);
         }
     }
+    RegBuildPrefilter(prog->code, size, &prog->prefilter);
     return prog;
 }
 
 int RegExecute(RegProgram* program, const char* subject, bool notAtLineStart)
+{
+    return RegExecute(program, subject, subject != nullptr ? std::strlen(subject) : 0,
+                      notAtLineStart);
+}
+
+int RegExecute(RegProgram* program, const char* subject, size_t length, bool notAtLineStart)
 {
     if (program == nullptr || subject == nullptr) {
         RegError("null argument");
@@ -662,50 +657,46 @@ int RegExecute(RegProgram* program, const char* subject, bool notAtLineStart)
         program->groupEnd[i] = nullptr;
     }
 
-    if (program->mustText != nullptr &&
-        std::strstr(subject, reinterpret_cast<const char*>(program->mustText)) == nullptr)
-        return 0;
-
     const auto* s = reinterpret_cast<const unsigned char*>(subject);
     Matcher m{program, s, notAtLineStart ? nullptr : s};
+    const RegPrefilter& filter = program->prefilter;
 
-    if (program->anchored)
-        return TryAt(m, s) ? 1 : 0;
-
-    // The first node of the only top-level alternative, or null when there are several. A start
-    // where it cannot match would fail at once, so the character searches below pass over such
-    // starts without attempting them; the attempts made, and so the result, stay the same.
-    const unsigned char* top = program->code + 1;
-    const unsigned char* first = MatchNext(top)[0] == RX_END ? Operand(top) : nullptr;
-
-    if (program->firstChar != '\0') {
-        // first is the literal that every match begins with (firstChar is its first character).
-        const char* literal = reinterpret_cast<const char*>(Operand(first));
-        for (const char* p = subject; (p = std::strstr(p, literal)) != nullptr; ++p) {
-            if (TryAt(m, reinterpret_cast<const unsigned char*>(p)))
+    if (!filter.enabled) {
+        for (const unsigned char* p = s;; ++p) {
+            if (TryAt(m, p))
                 return 1;
-            if (m.aborted)
+            if (m.aborted || *p == '\0')
                 return 0;
         }
-        return 0;
     }
 
-    if (first != nullptr && first[0] == RX_ANYOF) {
-        // A set never matches the terminating zero, so no attempt is due there either.
-        const char* set = reinterpret_cast<const char*>(Operand(first));
-        for (const char* p = subject; (p = std::strpbrk(p, set)) != nullptr; ++p) {
-            if (TryAt(m, reinterpret_cast<const unsigned char*>(p)))
-                return 1;
-            if (m.aborted)
-                return 0;
+    if (filter.wholeLiteral) {
+        // The first occurrence is the match, unless a zero byte ends the subject before it.
+        const unsigned char* p = ScanForLiteral(s, s + length, filter.literal);
+        if (p == nullptr || std::memchr(s, '\0', size_t(p - s)) != nullptr)
+            return 0;
+        program->groupStart[0] = reinterpret_cast<const char*>(p);
+        program->groupEnd[0] = reinterpret_cast<const char*>(p + filter.literal.length);
+        return 1;
+    }
+
+    // Only the starts the prefilter names are attempted; each start it passes over would fail.
+    // The scan runs to the given length until it names a start, then to the first zero byte.
+    RegStartScan scan{&filter, s, s + length, !notAtLineStart, nullptr};
+    const unsigned char* p = RegNextStart(scan, s);
+    if (p != nullptr) {
+        const void* zero = std::memchr(s, '\0', length);
+        if (zero != nullptr) {
+            scan.end = static_cast<const unsigned char*>(zero);
+            scan.literal = nullptr;
+            p = RegNextStart(scan, s);
         }
-        return 0;
     }
-
-    for (const unsigned char* p = s;; ++p) {
+    for (; p != nullptr; p = p < scan.end ? RegNextStart(scan, p + 1) : nullptr) {
         if (TryAt(m, p))
             return 1;
-        if (m.aborted || *p == '\0')
+        if (m.aborted)
             return 0;
     }
+    return 0;
 }

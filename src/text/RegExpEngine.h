@@ -2,6 +2,8 @@
 // recursive backtracking interpreter walks it over one zero-terminated byte string (one line).
 // Case-sensitive and line-agnostic; everything else reaches it through CRegExp only.
 #pragma once
+#include "text/RegExpPrefilter.h"
+#include <cstddef>
 #include <cstdint>
 
 // Group registers: entry 0 is the whole match, entries 1 to 99 the groups.
@@ -28,6 +30,21 @@ enum : unsigned char {
     RX_CLOSE = 156,   // RX_CLOSE + n (157..255): end of group n
 };
 
+// A node's operand.
+inline const unsigned char* RegOperand(const unsigned char* node)
+{
+    return node + 3;
+}
+
+// The node a node's next link leads to, or null when it has none.
+inline const unsigned char* RegNext(const unsigned char* node)
+{
+    const unsigned offset = (unsigned(node[1]) << 8) | node[2];
+    if (offset == 0)
+        return nullptr;
+    return node[0] == RX_BACK ? node - offset : node + offset;
+}
+
 // Parse flags of a piece, combined upwards while compiling.
 constexpr int RXF_WIDTH = 1;            // never matches the empty string
 constexpr int RXF_SIMPLE = 2;           // a single node matching exactly one character
@@ -41,7 +58,8 @@ constexpr int RX_MAX_CODE = 32767;
 constexpr int RX_MAX_DEPTH = 10000;
 
 // One compiled pattern in one heap block (allocated with malloc, released with free). Immutable
-// after RegCompile except for the group registers, which every RegExecute rewrites.
+// after RegCompile except for the group registers, which every RegExecute rewrites (and
+// prefilter.enabled, which tests clear to compare with every start attempted).
 struct RegProgram {
     const char* groupStart[RX_GROUPS];   // into the last subject; null where the group took no part
     const char* groupEnd[RX_GROUPS];     // one past the group's last character
@@ -50,6 +68,7 @@ struct RegProgram {
     unsigned char anchored;              // non-zero: every match starts at the subject's start
     const unsigned char* mustText;       // into code: a literal every match contains, or null
     int32_t mustLength;                  // length of mustText
+    RegPrefilter prefilter;              // which starts RegExecute attempts
     unsigned char code[];                // the byte code; the block extends to its counted size
 };
 
@@ -59,6 +78,10 @@ RegProgram* RegCompile(const char* pattern);
 // Matches a zero-terminated subject: 1 on a match (registers set), 0 otherwise. With
 // notAtLineStart the subject does not begin a line, so ^ cannot match.
 int RegExecute(RegProgram* program, const char* subject, bool notAtLineStart);
+
+// RegExecute on a subject whose length is known: subject[length] is zero. The subject still ends
+// at its first zero byte.
+int RegExecute(RegProgram* program, const char* subject, size_t length, bool notAtLineStart);
 
 // The engine's error hook: called with a short text naming the condition; does nothing.
 void RegError(const char* condition);
