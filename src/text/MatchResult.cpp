@@ -52,11 +52,6 @@ CMatchResult::CMatchResult(const CMatchResult& other) : m_pData(other.m_pData)
         m_pData->m_nRefs.fetch_add(1, std::memory_order_relaxed);
 }
 
-CMatchResult::CMatchResult(CMatchResult&& other) noexcept : m_pData(other.m_pData)
-{
-    other.m_pData = nullptr;
-}
-
 CMatchResult& CMatchResult::operator=(const CMatchResult& other)
 {
     if (m_pData != other.m_pData) {

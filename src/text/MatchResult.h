@@ -33,7 +33,11 @@ public:
     // Span i = (values[2i], values[2i+1]); an odd last value is ignored.
     explicit CMatchResult(const std::vector<uint32_t>& values);
     CMatchResult(const CMatchResult& other);
-    CMatchResult(CMatchResult&& other) noexcept;
+    // Inline, so that handing a result back through a call costs no call of its own.
+    CMatchResult(CMatchResult&& other) noexcept : m_pData(other.m_pData)
+    {
+        other.m_pData = nullptr;
+    }
     CMatchResult& operator=(const CMatchResult& other);
     CMatchResult& operator=(CMatchResult&& other) noexcept;
     ~CMatchResult()

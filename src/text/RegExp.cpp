@@ -60,12 +60,17 @@ void CRegExp::Release()
 
 CMatchResult CRegExp::Match(const char* pszSubject, int nOptions) const
 {
+    return Match(pszSubject, pszSubject != nullptr ? std::strlen(pszSubject) : 0, nOptions);
+}
+
+CMatchResult CRegExp::Match(const char* pszSubject, size_t nLength, int nOptions) const
+{
     if (m_pData == nullptr || m_pData->m_pProgram == nullptr)
         ThrowAppException(E_FAIL);
     if (pszSubject == nullptr)
         ThrowAppException(E_INVALIDARG);
     RegProgram* prog = m_pData->m_pProgram;
-    if (!RegExecute(prog, pszSubject, (nOptions & RXO_NOT_LINE_START) != 0))
+    if (!RegExecute(prog, pszSubject, nLength, (nOptions & RXO_NOT_LINE_START) != 0))
         return CMatchResult();
     CMatchResult result(prog->groupCount);
     for (int i = 0; i < prog->groupCount; ++i) {

@@ -4,6 +4,7 @@
 #pragma once
 #include "text/MatchResult.h"
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -34,6 +35,9 @@ public:
     // pattern ((-1, 0) for a group that took no part), or the empty result when there is no
     // match. No pattern: CAppException(E_FAIL); null subject: CAppException(E_INVALIDARG).
     CMatchResult Match(const char* pszSubject, int nOptions = 0) const;
+    // Match on a subject whose length is known: pszSubject[nLength] is zero (as in the text of a
+    // std::string). The subject still ends at its first zero byte.
+    CMatchResult Match(const char* pszSubject, size_t nLength, int nOptions) const;
 
 private:
     void Release();

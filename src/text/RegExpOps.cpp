@@ -24,7 +24,8 @@ CMatchResult RegFindFrom(const std::string& strText, const CRegExp& re, int nSta
     const size_t start = nStart < 0 ? 0 : size_t(nStart);
     if (start >= strText.size())
         return CMatchResult();
-    CMatchResult match = re.Match(strText.c_str() + start, MatchOptions(start));
+    CMatchResult match =
+        re.Match(strText.c_str() + start, strText.size() - start, MatchOptions(start));
     if (start > 0 && match.GetCount() > 0)
         match.AdjustForEdit(-1, 0, static_cast<int>(start));
     return match;
@@ -36,7 +37,8 @@ CMatchResult RegSplit(const std::string& strText, const CRegExp& re)
     pieces.reserve(32);
     size_t pos = 0;
     while (pos < strText.size()) {
-        const CMatchResult match = re.Match(strText.c_str() + pos, MatchOptions(pos));
+        const CMatchResult match =
+            re.Match(strText.c_str() + pos, strText.size() - pos, MatchOptions(pos));
         const MatchSpan whole = match.GetAt(0);
         if (match.GetCount() == 0 || whole.m_nLength == 0)
             break;
@@ -73,7 +75,8 @@ int RegReplaceAll(std::string& strText, const CRegExp& re, ReplaceFunc pFunc,
     size_t pos = 0;
     int count = 0;
     while (pFunc != nullptr && pos < strText.size()) {
-        CMatchResult match = re.Match(strText.c_str() + pos, MatchOptions(pos));
+        CMatchResult match =
+            re.Match(strText.c_str() + pos, strText.size() - pos, MatchOptions(pos));
         if (match.GetCount() == 0)
             break;
         match.AdjustForEdit(-1, 0, static_cast<int>(pos));
