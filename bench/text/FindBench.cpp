@@ -1,7 +1,7 @@
-// Find in script over the Perl corpus, line by line, with our engine beside PCRE2 (interpreter,
-// no JIT) and std::regex in the same run. Every engine does the same work as the find command:
-// the search text taken literally, optionally ignoring case, and for whole words a retry one
-// character after each match that is not bounded by non-word characters. Prints the ratios.
+// Find in script over the Perl corpus, line by line: our engine beside PCRE2 (with and without JIT)
+// and std::regex in one run, each doing the find command's work (the text literally or as a
+// pattern, optionally ignoring case; for whole words a retry one character after each match not
+// bounded by non-word characters). Prints ratios of processor time, which other load leaves alone.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "CorpusPath.h"
 #include "text/RegExp.h"
@@ -20,21 +20,26 @@
 
 namespace {
 
+// The peers, in the columns of the ratio table.
+enum Peer { kPcreJit, kPcre, kStdRegex, kPeers };
+
 struct FindCase {
     const char* name;
     const char* text;
     bool matchCase;
     bool wholeWord;
-    double pcreTarget;   // our speed relative to PCRE2 without JIT must be at least this
+    bool pattern;              // text is a pattern of the shared syntax, not a literal
+    double target[kPeers];     // our speed relative to each peer must be at least this; 0: none
 };
 
 const FindCase kCases[] = {
-    {"rare", "wantarray", true, false, 1.0},
-    {"common", "return", true, false, 1.0},
-    {"nocase", "print", false, false, 0.5},
-    {"word", "line", true, true, 1.0},
+    {"rare", "wantarray", true, false, false, {1.2, 1.0, 3.0}},
+    {"common", "return", true, false, false, {1.2, 1.0, 3.0}},
+    {"nocase", "print", false, false, false, {1.2, 0.5, 3.0}},
+    {"word", "line", true, true, false, {1.2, 1.0, 3.0}},
+    {"qualified", "[a-z_][a-z0-9_]*::[A-Z][A-Za-z]*", true, false, true, {0, 0.5, 1.0}},
+    {"sigil", "[$@%][a-z]+[0-9]", true, false, true, {0, 0.5, 1.0}},
 };
-constexpr double kStdRegexTarget = 3.0;
 
 std::vector<std::string> g_lines;
 
@@ -73,7 +78,8 @@ int SearchLines(const FindCase& c, Find&& find)
 
 int FindOurs(const FindCase& c)
 {
-    const CRegExp re(QuoteRegExp(c.text), c.matchCase ? 0 : RXO_IGNORECASE);
+    const CRegExp re(c.pattern ? std::string(c.text) : QuoteRegExp(c.text),
+                     c.matchCase ? 0 : RXO_IGNORECASE);
     return SearchLines(c, [&](const std::string& line, size_t col, size_t& start, size_t& length) {
         const CMatchResult m = RegFindFrom(line, re, static_cast<int>(col));
         if (m.GetCount() == 0)
@@ -84,13 +90,19 @@ int FindOurs(const FindCase& c)
     });
 }
 
-int FindPcre(const FindCase& c)
+// PCRE2 through pcre2_match, its interpreter or (jit) the machine code pcre2_jit_compile made.
+int FindPcre(const FindCase& c, bool jit)
 {
     int error = 0;
     PCRE2_SIZE offset = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(c.text), PCRE2_ZERO_TERMINATED,
-                                     PCRE2_LITERAL | (c.matchCase ? 0 : PCRE2_CASELESS), &error,
-                                     &offset, nullptr);
+                                     (c.pattern ? 0 : PCRE2_LITERAL) |
+                                         (c.matchCase ? 0 : PCRE2_CASELESS),
+                                     &error, &offset, nullptr);
+    if (jit && pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) != 0) {
+        std::fprintf(stderr, "PCRE2 cannot compile \"%s\" with JIT\n", c.text);
+        std::exit(1);
+    }
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
     const int found =
         SearchLines(c, [&](const std::string& line, size_t col, size_t& start, size_t& length) {
@@ -109,11 +121,21 @@ int FindPcre(const FindCase& c)
     return found;
 }
 
+int FindPcreJit(const FindCase& c)
+{
+    return FindPcre(c, true);
+}
+
+int FindPcreInterpreter(const FindCase& c)
+{
+    return FindPcre(c, false);
+}
+
 int FindStdRegex(const FindCase& c)
 {
     std::string pattern;
     for (const char* p = c.text; *p; ++p) {
-        if (std::strchr("\\^$.|?*+()[]{}/-", *p))
+        if (!c.pattern && std::strchr("\\^$.|?*+()[]{}/-", *p))
             pattern += '\\';
         pattern += *p;
     }
@@ -134,14 +156,19 @@ struct Engine {
     const char* name;
     int (*find)(const FindCase&);
 };
-const Engine kEngines[] = {{"ours", FindOurs}, {"pcre2", FindPcre}, {"std_regex", FindStdRegex}};
+// Ours first, then the peers in Peer order.
+const Engine kEngines[] = {{"ours", FindOurs},
+                           {"pcre2_jit", FindPcreJit},
+                           {"pcre2", FindPcreInterpreter},
+                           {"std_regex", FindStdRegex}};
+const char* const kPeerTitles[kPeers] = {"PCRE2 JIT", "PCRE2 no-JIT", "std::regex"};
 
 std::string BenchName(const FindCase& c, const Engine& e)
 {
     return std::string("find/") + c.name + "/" + e.name;
 }
 
-// Remembers the time per iteration of every benchmark for the ratios.
+// Remembers the processor time per iteration of every benchmark for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
@@ -150,7 +177,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+                m_seconds[run.benchmark_name()] = run.cpu_accumulated_time / double(run.iterations);
         }
     }
     double Seconds(const std::string& name) const
@@ -186,11 +213,13 @@ int main(int argc, char** argv)
         return 1;
     // The engines must agree on what they find before their times mean anything.
     for (const FindCase& c : kCases) {
-        const int ours = FindOurs(c), pcre = FindPcre(c), stdre = FindStdRegex(c);
-        std::printf("%-7s \"%s\"%s%s: %d lines (PCRE2 %d, std::regex %d)\n", c.name, c.text,
+        const int ours = FindOurs(c), jit = FindPcreJit(c), pcre = FindPcreInterpreter(c),
+                  stdre = FindStdRegex(c);
+        std::printf("%-9s %s\"%s\"%s%s: %d lines (PCRE2 JIT %d, PCRE2 %d, std::regex %d)\n",
+                    c.name, c.pattern ? "pattern " : "", c.text,
                     c.matchCase ? "" : " ignoring case", c.wholeWord ? " whole word" : "", ours,
-                    pcre, stdre);
-        if (ours != pcre || ours != stdre) {
+                    jit, pcre, stdre);
+        if (ours != jit || ours != pcre || ours != stdre) {
             std::fprintf(stderr, "the engines disagree on case %s\n", c.name);
             return 1;
         }
@@ -212,17 +241,26 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nspeed of ours relative to each peer (peer's time / our time; above 1 = faster)\n");
-    std::printf("%-8s %14s %8s %14s %8s\n", "case", "PCRE2 no-JIT", "target", "std::regex", "target");
+    std::printf("%-10s", "case");
+    for (const char* title : kPeerTitles)
+        std::printf(" %13s %-11s", title, "target");
+    std::printf("\n");
     for (const FindCase& c : kCases) {
         const double ours = reporter.Seconds(BenchName(c, kEngines[0]));
-        const double pcre = reporter.Seconds(BenchName(c, kEngines[1]));
-        const double stdre = reporter.Seconds(BenchName(c, kEngines[2]));
-        if (ours <= 0 || pcre <= 0 || stdre <= 0)
+        if (ours <= 0)
             continue;   // filtered out of this run
-        const double rp = pcre / ours, rs = stdre / ours;
-        std::printf("%-8s %13.2fx %5s%.1f %s %12.2fx %5s%.1f %s\n", c.name, rp, ">=", c.pcreTarget,
-                    rp >= c.pcreTarget ? "ok  " : "MISS", rs, ">=", kStdRegexTarget,
-                    rs >= kStdRegexTarget ? "ok" : "MISS");
+        std::printf("%-10s", c.name);
+        for (int peer = 0; peer < kPeers; ++peer) {
+            const double theirs = reporter.Seconds(BenchName(c, kEngines[peer + 1]));
+            if (theirs <= 0)
+                std::printf(" %13s %-11s", "n/a", "");
+            else if (c.target[peer] <= 0)
+                std::printf(" %12.2fx %-11s", theirs / ours, "");
+            else
+                std::printf(" %12.2fx >=%.1f %-5s", theirs / ours, c.target[peer],
+                            theirs / ours >= c.target[peer] ? "ok" : "MISS");
+        }
+        std::printf("\n");
     }
     benchmark::Shutdown();
     return 0;
