@@ -29,13 +29,22 @@ const std::array<uint8_t, 256> s_scanKind = [] {
     return t;
 }();
 
-// A word right after one of these is a variable's name ($length, @keys, %values), not a keyword.
-bool IsSigil(std::string_view line, size_t b)
+// Whether the word [b, e) names a variable ($length, @keys, %values, $#sort, ${print}, the glob
+// *print, the last part of $Foo::AUTOLOAD) or a method ($iter->next) rather than being a keyword.
+bool IsVariableOrMethod(std::string_view line, size_t b, size_t e)
 {
+    while (b >= 3 && line[b - 1] == ':' && line[b - 2] == ':' && IsWordChar(line[b - 3])) {
+        b -= 2;   // back over the package name
+        while (b > 0 && IsWordChar(line[b - 1]))
+            --b;
+    }
+    if (b >= 2 && line[b - 1] == '{' && (line[b - 2] == '$' || line[b - 2] == '@') && e < line.size() && line[e] == '}')
+        return true;
     if (b == 0)
         return false;
     const char c = line[b - 1];
-    return c == '$' || c == '@' || c == '%' || (c == '#' && b >= 2 && line[b - 2] == '$');
+    return c == '$' || c == '@' || c == '%' || (c == '#' && b >= 2 && line[b - 2] == '$') ||
+           (c == '*' && IsGlobStar(line, static_cast<ptrdiff_t>(b) - 1)) || (c == '>' && b >= 2 && line[b - 2] == '-');
 }
 
 // Whether the line, coloured as code, is __END__ or __DATA__: the lines after it are data.
@@ -196,7 +205,7 @@ void CPerlColorizer::ColorizeLine(std::string_view line, CLineRuns& runs)
             if (b == coveredTo && b > 0)   // right after a token
                 while (wordStart > 0 && IsWordChar(line[wordStart - 1]))
                     --wordStart;
-            if (!IsSigil(line, wordStart) && m_words.Find(line.substr(wordStart, e - wordStart)) >= 0) {
+            if (!IsVariableOrMethod(line, wordStart, e) && m_words.Find(line.substr(wordStart, e - wordStart)) >= 0) {
                 if (b > x)
                     addRun(b, ccText);
                 addRun(e, ccKeyword);
@@ -258,7 +267,7 @@ void CPerlColorizer::FindKeywords(std::string_view line)
         const size_t b = i;
         while (i < len && IsWordChar(line[i]))
             ++i;
-        const int order = IsSigil(line, b) ? -1 : m_words.Find(line.substr(b, i - b));
+        const int order = IsVariableOrMethod(line, b, i) ? -1 : m_words.Find(line.substr(b, i - b));
         if (order >= 0)
             m_spans.push_back(Span {b, i - b, order});
     }

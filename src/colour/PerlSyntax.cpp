@@ -146,6 +146,22 @@ bool CanStartPattern(std::string_view line, ptrdiff_t pos)
     return IsTermWord(line.substr(static_cast<size_t>(i + 1), static_cast<size_t>(wordEnd - i - 1)));
 }
 
+bool IsGlobStar(std::string_view line, ptrdiff_t pos)
+{
+    if (pos < 0 || pos >= static_cast<ptrdiff_t>(line.size()) || line[pos] != '*')
+        return false;
+    if (pos + 1 >= static_cast<ptrdiff_t>(line.size()))
+        return false;
+    const char after = line[pos + 1];
+    if (!(CharClass(after) & CHC_LETTER) && after != '_' && after != '{' && after != ':')
+        return false;
+    if (pos == 0)
+        return true;
+    const char before = line[pos - 1];
+    return IsBlank(before) || before == '(' || before == ',' || before == '=' || before == '\\' || before == '{' ||
+           before == ';';
+}
+
 bool ParseQuoteOperator(std::string_view line, ptrdiff_t pos, char& closing, ptrdiff_t& openPos)
 {
     const ptrdiff_t len = static_cast<ptrdiff_t>(line.size());
@@ -157,7 +173,8 @@ bool ParseQuoteOperator(std::string_view line, ptrdiff_t pos, char& closing, ptr
         // A method (->s), a package's name (Foo::y), a file test (-s $file), a sub (&q, sub m).
         const char before = line[pos - 1];
         if ((before == '>' && pos > 1 && line[pos - 2] == '-') || (before == ':' && pos > 1 && line[pos - 2] == ':') ||
-            (before == '-' && (pos < 2 || line[pos - 2] != '-')) || (before == '&' && (pos < 2 || line[pos - 2] != '&')))
+            (before == '-' && (pos < 2 || line[pos - 2] != '-')) || (before == '&' && (pos < 2 || line[pos - 2] != '&')) ||
+            IsGlobStar(line, pos - 1))
             return false;
         ptrdiff_t b = pos - 1;
         while (b >= 0 && IsBlank(line[b]))

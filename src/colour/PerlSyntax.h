@@ -50,10 +50,13 @@ bool IsEscaped(std::string_view line, ptrdiff_t pos);
 // Whether a slash at pos opens a pattern, judged from what stands before it on the line: start
 // of line, an operator, or a lowercase word after which Perl expects a term (split, and, if ...).
 bool CanStartPattern(std::string_view line, ptrdiff_t pos);
+// Whether the '*' at pos names a glob (local *name, \*STDOUT) rather than multiplying: a name or
+// '{' follows it at once, and it stands at the start of the line or after a blank or ( , = \ { ;.
+bool IsGlobStar(std::string_view line, ptrdiff_t pos);
 // Whether the letter at pos starts a quote-like operator (q qq qx qw qr m s tr y); on success gives
 // the closing delimiter and the index of the opening delimiter. Not one: a letter inside a word or
-// after a sigil, a method or package name (->s, ::y), a file test (-s), a sub's name (&q, sub m),
-// a hash key (s => 1), and a '#' after blanks (a comment).
+// after a sigil or a glob's star, a method or package name (->s, ::y), a file test (-s), a sub's
+// name (&q, sub m), a hash key (s => 1), and a '#' after blanks (a comment).
 bool ParseQuoteOperator(std::string_view line, ptrdiff_t pos, char& closing, ptrdiff_t& openPos);
 
 // Splices the run (length, fore, back) into a line's runs at byte `start`: the runs it covers are

@@ -151,9 +151,21 @@ std::vector<Runs> ColorizeLiterally(const CLineStore& lines, const std::vector<s
                         break;
                     const char before = p > 0 ? s[p - 1] : ' ';
                     const char after = p + m < len ? s[p + m] : ' ';
-                    const bool bSigil = bPlainWord && (before == '$' || before == '@' || before == '%' ||
-                                                       (before == '#' && p > 1 && s[p - 2] == '$'));
-                    if (Word(before) || Word(after) || bSigil) {
+                    // A variable's or method's name: after a sigil, a glob's star or ->, with
+                    // any package names (Foo::) between.
+                    ptrdiff_t q = p;
+                    while (q >= 3 && s[q - 1] == ':' && s[q - 2] == ':' && Word(s[q - 3])) {
+                        q -= 2;
+                        while (q > 0 && Word(s[q - 1]))
+                            --q;
+                    }
+                    const char lead = q > 0 ? s[q - 1] : ' ';
+                    const bool bBraced = q > 1 && lead == '{' && (s[q - 2] == '$' || s[q - 2] == '@') && after == '}';
+                    const bool bVariable = bPlainWord && (lead == '$' || lead == '@' || lead == '%' ||
+                                                          (lead == '#' && q > 1 && s[q - 2] == '$') ||
+                                                          (lead == '*' && IsGlobStar(s, q - 1)) ||
+                                                          (lead == '>' && q > 1 && s[q - 2] == '-') || bBraced);
+                    if (Word(before) || Word(after) || bVariable) {
                         pos = p + 1;
                     } else {
                         colour(p, m, ccKeyword);

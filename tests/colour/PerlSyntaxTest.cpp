@@ -100,6 +100,17 @@ TEST(PerlSyntaxPredicates, CanStartPattern)
     }
 }
 
+TEST(PerlSyntaxPredicates, IsGlobStar)
+{
+    struct Case { const char* line; ptrdiff_t pos; bool want; } cases[] = {   // the star at pos
+        {"*STDOUT", 0, true},   {"local *name", 6, true}, {"(\\*STDERR)", 2, true}, {"x=*y", 2, true},
+        {"{*h}", 1, true},      {"2*length", 1, false},   {"$a * $b", 3, false},  {"a ** b", 2, false},
+        {"x", 0, false},        {"*", 5, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsGlobStar(c.line, c.pos), c.want) << c.line;
+}
+
 TEST(PerlSyntaxPredicates, ParseQuoteOperator)
 {
     struct Case { const char* line; ptrdiff_t pos; bool want; char closing; ptrdiff_t open; } cases[] = {
@@ -117,6 +128,7 @@ TEST(PerlSyntaxPredicates, ParseQuoteOperator)
         {"$o->s(1)", 4, false, 0, 0},  {"Foo::y(2)", 5, false, 0, 0}, {"-s $file", 1, false, 0, 0},
         {"&q(1)", 1, false, 0, 0},     {"sub m { }", 4, false, 0, 0},  {"sub  y(", 5, false, 0, 0},
         {"(s => 1)", 1, false, 0, 0},  {"y=>2", 0, false, 0, 0},       {"q # c", 0, false, 0, 0},
+        {"local *s = 1", 7, false, 0, 0}, {"*s{CODE}", 1, false, 0, 0},  {"2*s/a/b/r", 2, true, '/', 3},
     };
     for (const Case& c : cases) {
         char closing = 0;

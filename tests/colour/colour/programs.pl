@@ -13,3 +13,6 @@ my $half = shift // 2;
 my @chars = split //, $word;
 local $" = ', ';
 print "$x\n";
+local *print = *{"x"}; my $code = *s{CODE}; my $twice = 2*length $x;
+$iter->next; $fh->print("x"); Foo->import; $AutoLoader::AUTOLOAD = 1; CORE::print 1;
+print ${print}, @{sort}, @{ sort @x };
