@@ -1,9 +1,11 @@
 // bench_colour: how fast the Perl colourer colours a corpus of Perl code, against two peers run
 // on the same corpus in the same run: a one-pass table lookup over the same bytes (the floor no
 // colourer can beat) and kate-syntax-highlighter with its Perl definition (a separate process,
-// timed from start to exit, writing ANSI text to /dev/null). Prints the ratios at the end.
+// timed from start to exit, writing ANSI text to /dev/null). Prints the ratios at the end, then
+// how far our colouring agrees with that peer's (ColourAgreement.h).
 // The corpus is the file named by --corpus=PATH or $PERLSCOPE_CORPUS, else the build's corpus.pl.
 #include "BenchCorpus.h"
+#include "ColourAgreement.h"
 #include "colour/PerlColorizer.h"
 #include "colour/PerlSyntax.h"
 #include <benchmark/benchmark.h>
@@ -97,7 +99,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     reporter.PrintRatio("colouring speed / kate-syntax-highlighter", "BM_Colorize", "BM_KateSyntaxHighlighter",
-                        ">= 20");
+                        ">= 50");
     reporter.PrintRatio("colouring speed / table-lookup floor", "BM_Colorize", "BM_TableLookupFloor", ">= 0.1");
+    ReportOracleAgreement(Corpus().lines, Corpus().path, BenchKeywords());
     return 0;
 }

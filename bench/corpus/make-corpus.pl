@@ -1,7 +1,10 @@
 #!/usr/bin/perl
 # Builds the benchmark corpus: real Perl code nobody here wrote, the .pm files of Perl's own
 # library found through @INC, concatenated in a fixed order (the @INC order, then the file's path
-# below its @INC directory) and cut to a fixed number of lines (default 100 000).
+# below its @INC directory) and cut to a fixed number of lines (default 100 000). A file's data
+# after its __END__ or __DATA__ line is left out but for its POD, so that the concatenation stays
+# code and POD to its end rather than turning into data at the first file's __END__; a file whose
+# POD runs to its end gets a =cut line, so that the next file starts as code.
 # Usage: make-corpus.pl OUTPUT [LINES]
 use strict;
 use warnings;
@@ -31,9 +34,22 @@ my ($lines, $used) = (0, 0);
 FILE: for my $file (@files) {
     open my $in, '<:raw', $file or next;
     ++$used;
+    my ($data, $pod) = (0, 0);
     while (my $line = <$in>) {
+        if ($line =~ /^=[A-Za-z]/) {
+            $pod = $line !~ /^=cut\b/;
+        } elsif (!$pod && !$data && $line =~ /^__(?:END|DATA)__\b/) {
+            $data = 1;
+            next;
+        } elsif ($data && !$pod) {
+            next;
+        }
         $line .= "\n" unless $line =~ /\n\z/;
         print {$out} $line;
+        last FILE if ++$lines >= $wanted;
+    }
+    if ($pod) {
+        print {$out} "=cut\n";
         last FILE if ++$lines >= $wanted;
     }
 }
