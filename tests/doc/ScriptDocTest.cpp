@@ -172,6 +172,19 @@ TEST_F(ScriptDocTest, DebuggerDeliversTheLinesOfAnUnreadableScript)
     EXPECT_EQ(m_doc.GetLineCount(), 5);
 }
 
+TEST_F(ScriptDocTest, DeliveredLinesAreColouredTogetherSoAHereDocumentSpansThem)
+{
+    m_doc.SetScriptName("gone.pl");
+    const char* const lines[] = {"print <<'EOT';", "my $x = 'x';", "EOT", "my 'y'"};
+    m_doc.SetLineCount(4);
+    for (int i = 0; i < 4; ++i)
+        m_doc.SetLineText(i + 1, lines[i]);
+    EXPECT_EQ(Runs(0), "5:2 1:1 7:3 1:1");
+    EXPECT_EQ(Runs(1), "12:3");   // the body, not code
+    EXPECT_EQ(Runs(2), "3:3");
+    EXPECT_EQ(Runs(3), "2:2 1:1 3:3");
+}
+
 TEST_F(ScriptDocTest, WithoutColouringTheArraysAreLeftAlone)
 {
     m_settings.SetSyntaxColoring(false);
