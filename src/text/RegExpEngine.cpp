@@ -688,7 +688,7 @@ int RegExecute(RegProgram* program, const char* subject, size_t length, bool not
         const void* zero = std::memchr(s, '\0', length);
         if (zero != nullptr) {
             scan.end = static_cast<const unsigned char*>(zero);
-            scan.literal = nullptr;
+            scan.required = nullptr;
             p = RegNextStart(scan, s);
         }
     }

@@ -8,8 +8,9 @@
 // (a start whose byte no first node accepts) visits each node at most once and nests far less than
 // RX_MAX_DEPTH (a nesting level costs at least two nodes, six bytes of code). An attempt where a
 // literal at a fixed offset is missing passes only single-character nodes before failing. And
-// when no occurrence of the literal is left, no later start can match at all, which RegExecute
-// reports as no match whether the attempts would fail or reach the bound.
+// when no occurrence of the literal (or of a member of the required set) is left, no later start
+// can match at all, which RegExecute reports as no match whether the attempts would fail or reach
+// the bound.
 #include "text/RegExpPrefilter.h"
 #include "text/ByteScan.h"
 #include "text/RegExpEngine.h"
@@ -155,7 +156,8 @@ int SmallSet(const unsigned char* opnd, unsigned char* low, unsigned char* high)
 }
 
 // The runs of consecutive single-byte positions (a literal byte, a set of one or two bytes) on the
-// nodes every match passes through in order; the longest one is kept.
+// nodes every match passes through in order; the longest one is kept. Also the smallest set of
+// such a node after the first byte, for patterns without a literal.
 class LiteralWalk {
 public:
     explicit LiteralWalk(RegPrefilter* out) : m_pOut(out) {}
@@ -191,6 +193,7 @@ public:
                     Add(low, high);
                     break;
                 }
+                Require(node);
                 EndRun();
                 onlyLiteral = false;
                 ++m_nOffset;
@@ -204,6 +207,8 @@ public:
                 break;
             case RX_STAR:
             case RX_PLUS:
+                if (node[0] == RX_PLUS)
+                    Require(RegOperand(node));   // matched at least once, here
                 EndRun();
                 onlyLiteral = false;
                 m_bFixed = false;
@@ -234,7 +239,7 @@ public:
         m_nBestLength = 0;   // a chain without an end never matches
     }
 
-    // The literal kept, if any.
+    // The literal kept, or else the set.
     void Store() const
     {
         PrepareScanLiteral(&m_pOut->literal, m_bestLow, m_bestHigh, size_t(m_nBestLength));
@@ -242,10 +247,32 @@ public:
             m_pOut->literalOffset = 0;
             m_pOut->literalFixed = 0;
             m_pOut->wholeLiteral = 0;
+            if (m_nRequiredCount > 0) {
+                PrepareScanSet(&m_pOut->required, m_required);
+                m_pOut->requiredOffset = m_nRequiredOffset;
+            }
         }
     }
 
 private:
+    // A single-character node at m_nOffset that every match passes: kept if its set is the
+    // smallest so far and it is not where a match begins (the start bytes cover that).
+    void Require(const unsigned char* node)
+    {
+        if (m_nOffset == 0 || (node[0] != RX_ANYOF && node[0] != RX_EXACTLY))
+            return;
+        unsigned char set[256] = {};
+        AddNodeBytes(node, set);
+        int count = 0;
+        for (unsigned char member : set)
+            count += member;
+        if (count > 0 && (m_nRequiredCount == 0 || count < m_nRequiredCount)) {
+            std::memcpy(m_required, set, sizeof set);
+            m_nRequiredCount = count;
+            m_nRequiredOffset = m_nOffset;
+        }
+    }
+
     void Add(unsigned char low, unsigned char high)
     {
         if (m_nRun == 0) {
@@ -282,6 +309,9 @@ private:
     int m_nRunOffset = 0;       // m_nOffset where the current run began
     bool m_bRunFixed = true;    // m_bFixed where it began
     int m_nBestLength = 0;
+    int m_nRequiredCount = 0;     // members of m_required; 0: no set kept
+    int m_nRequiredOffset = 0;
+    unsigned char m_required[256] = {};
     unsigned char m_low[RX_LITERAL_MAX] = {};
     unsigned char m_high[RX_LITERAL_MAX] = {};
     unsigned char m_bestLow[RX_LITERAL_MAX] = {};
@@ -317,13 +347,14 @@ void RegBuildPrefilter(const unsigned char* code, size_t size, RegPrefilter* out
 const unsigned char* RegNextStart(RegStartScan& scan, const unsigned char* from)
 {
     const RegPrefilter& f = *scan.filter;
-    if (f.literal.length == 0) {
+    const bool literal = f.literal.length > 0;
+    if (!literal && f.required.count == 0) {
         const unsigned char* p = FindStartByte(scan, from);
         if (p != nullptr)
             return p;
         return f.tryEnd && from <= scan.end ? scan.end : nullptr;
     }
-    if (f.literalFixed) {
+    if (literal && f.literalFixed) {
         // Every start lies literalOffset bytes before an occurrence.
         for (;;) {
             if (scan.end - from < f.literalOffset)
@@ -339,16 +370,18 @@ const unsigned char* RegNextStart(RegStartScan& scan, const unsigned char* from)
             from = p + 1;
         }
     }
-    // The literal lies at least literalOffset bytes after the start: the earliest occurrence
+    // The literal or the set lies at least offset bytes after the start: the earliest occurrence
     // from there on is found once and searched again only when the starts have passed it.
+    const int32_t offset = literal ? f.literalOffset : f.requiredOffset;
     const unsigned char* p = FindStartByte(scan, from);
     if (p == nullptr)
         return nullptr;
-    if (scan.literal == nullptr || scan.literal < p + f.literalOffset) {
-        if (scan.end - p < f.literalOffset)
+    if (scan.required == nullptr || scan.required < p + offset) {
+        if (scan.end - p < offset)
             return nullptr;
-        scan.literal = ScanForLiteral(p + f.literalOffset, scan.end, f.literal);
-        if (scan.literal == nullptr)
+        scan.required = literal ? ScanForLiteral(p + offset, scan.end, f.literal)
+                                : ScanForSet(p + offset, scan.end, f.required);
+        if (scan.required == nullptr)
             return nullptr;
     }
     return p;

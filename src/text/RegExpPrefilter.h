@@ -1,6 +1,6 @@
 // The engine's start prefilter: facts derived once from a compiled program (the bytes a match can
-// begin with, a literal every match contains and where it lies) and the search for the next start
-// worth an attempt. Exact: it passes over a start only where the attempt would fail without
+// begin with, a literal or else a set of bytes every match contains and where it lies) and the
+// search for the next start worth an attempt. Exact: it passes over a start only where the attempt would fail without
 // nearing the matcher's depth bound, so every result of RegExecute stays the same.
 #pragma once
 #include "text/ByteScan.h"
@@ -19,6 +19,8 @@ struct RegPrefilter {
     unsigned char literalFixed;   // the literal begins exactly literalOffset bytes after the start
     int32_t literalOffset;        // bytes from a match's start to the literal: exact or at least
     ScanLiteral literal;          // a literal every match contains; length 0: none known
+    int32_t requiredOffset;       // without a literal: at least this many bytes after the start
+    ScanSet required;             // lies a member of this set in every match; count 0: none known
     ScanSet start;                // the bytes a match can begin with past the line start
 };
 
@@ -31,7 +33,7 @@ struct RegStartScan {
     const unsigned char* subject;   // its first byte
     const unsigned char* end;       // its terminating zero
     bool atLineStart;               // ^ can match at subject
-    const unsigned char* literal;   // the last occurrence of the literal found, or null
+    const unsigned char* required;  // the last occurrence of the literal or set found, or null
 };
 
 // The first start at or after from (at most end) where a match can begin, or null when no match

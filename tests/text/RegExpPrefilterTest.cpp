@@ -78,11 +78,11 @@ std::string LiteralHigh(const RegPrefilter& f)
     return std::string(reinterpret_cast<const char*>(f.literal.high), size_t(f.literal.length));
 }
 
-std::string StartBytes(const RegPrefilter& f)
+std::string Members(const ScanSet& set)
 {
     std::string s;
     for (int c = 1; c < 256; ++c) {
-        if (f.start.table[c])
+        if (set.table[c])
             s += char(c);
     }
     return s;
@@ -104,6 +104,8 @@ TEST(RegExpPrefilterTest, FactsDerivedFromThePrograms)
         int offset;
         bool fixed;
         bool whole;
+        const char* required = "";   // without a literal: a set every match has a member of
+        int requiredOffset = 0;
     };
     const Case cases[] = {
         {"a literal is the whole pattern", "wantarray", false, true, "w", false, "wantarray",
@@ -125,7 +127,10 @@ TEST(RegExpPrefilterTest, FactsDerivedFromThePrograms)
         {"anchored: no start past the line start", "^abc", false, true, "", false, "abc", "abc", 0,
          true, false},
         {"empty match at the end", "a|$", false, true, "a", true, "", "", 0, false, false},
-        {"sigil set", "[$@%][a-z]+[0-9]", false, true, "$%@", false, "", "", 0, false, false},
+        {"sigil set, then a set of digits", "[$@%][a-z]+[0-9]", false, true, "$%@", false, "", "",
+         0, false, false, "0123456789", 2},
+        {"a repeated byte after a set", "[a-c]x+", false, true, "abc", false, "", "", 0, false,
+         false, "x", 1},
         {"empty match anywhere: no prefilter", "a*", false, false, "", false, "", "", 0, false,
          false},
         {"empty pattern: no prefilter", "", false, false, "", false, "", "", 0, false, false},
@@ -137,7 +142,7 @@ TEST(RegExpPrefilterTest, FactsDerivedFromThePrograms)
         const RegPrefilter& f = prog->prefilter;
         EXPECT_EQ(f.enabled != 0, c.enabled);
         if (c.start != nullptr) {
-            EXPECT_EQ(StartBytes(f), c.start);
+            EXPECT_EQ(Members(f.start), c.start);
         }
         EXPECT_EQ(f.tryEnd != 0, c.tryEnd);
         EXPECT_EQ(LiteralLow(f), c.low);
@@ -145,6 +150,8 @@ TEST(RegExpPrefilterTest, FactsDerivedFromThePrograms)
         EXPECT_EQ(f.literalOffset, c.offset);
         EXPECT_EQ(f.literalFixed != 0, c.fixed);
         EXPECT_EQ(f.wholeLiteral != 0, c.whole);
+        EXPECT_EQ(Members(f.required), c.required);
+        EXPECT_EQ(f.requiredOffset, c.requiredOffset);
     }
 }
 
@@ -155,6 +162,7 @@ TEST(RegExpPrefilterTest, TableMatchesAsWithEveryStartAttempted)
         "a|$", "ab|cd", "(a|b)c", "a?b", "a*", "", "(|a)b", "x?y?z", "[^a]b", ".b", "[ab]c",
         "[a-z_][a-z0-9_]*::[A-Z][A-Za-z]*", "[$@%][a-z]+[0-9]", "x*abc", "(ab)+c", "a(b|c)*d",
         "(a)(b)c", "a.c", "b.*wantarray", ".a", "[ab]cd", "caf\xc3\xa9", "(x)?abc", "a+b",
+        "[a-c]x+", "[a-c]+[xy]z?",
     };
     const char* const caseless[] = {"print", "a_b", "ab|Cd", "[a-c]x", "wantarray"};
     const std::string subjects[] = {
