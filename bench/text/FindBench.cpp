@@ -1,7 +1,8 @@
 // Find in script over the Perl corpus, line by line: our engine beside PCRE2 (with and without JIT)
 // and std::regex in one run, each doing the find command's work (the text literally or as a
 // pattern, optionally ignoring case; for whole words a retry one character after each match not
-// bounded by non-word characters). Prints ratios of processor time, which other load leaves alone.
+// bounded by non-word characters). Prints ratios of the median processor time over repetitions
+// run in random order, which the machine's other load moves least.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "CorpusPath.h"
 #include "text/RegExp.h"
@@ -168,7 +169,8 @@ std::string BenchName(const FindCase& c, const Engine& e)
     return std::string("find/") + c.name + "/" + e.name;
 }
 
-// Remembers the processor time per iteration of every benchmark for the ratios.
+// Remembers the processor time per iteration of every benchmark for the ratios: the median
+// over its repetitions, or its one run without repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
@@ -176,8 +178,9 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_seconds[run.benchmark_name()] = run.cpu_accumulated_time / double(run.iterations);
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((median || run.run_type == Run::RT_Iteration) && run.iterations > 0)
+                m_seconds[run.run_name.str()] = run.cpu_accumulated_time / double(run.iterations);
         }
     }
     double Seconds(const std::string& name) const
@@ -233,7 +236,19 @@ int main(int argc, char** argv)
             })->Unit(benchmark::kMillisecond);
         }
     }
-    benchmark::Initialize(&argc, argv);
+    // Without repetitions asked for, three in random order, reported as their statistics.
+    std::vector<char*> args(argv, argv + argc);
+    bool repetitions = false;
+    for (int i = 1; i < argc; ++i)
+        repetitions = repetitions || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    char repeat[] = "--benchmark_repetitions=3";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    if (!repetitions)
+        args.insert(args.begin() + 1, {repeat, interleave, aggregates});
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     // Colours only on a terminal.
     RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
                                                  : benchmark::ConsoleReporter::OO_Tabular);
