@@ -1,5 +1,5 @@
 // The command table. Shortcuts follow what debugger users expect on Linux desktops: F5 Go,
-// F10 / F11 / Shift+F11 stepping, Ctrl+F10 run to cursor, F9 breakpoint, Ctrl+G go to line.
+// F10 / F11 / Shift+F11 stepping, Ctrl+F10 run to cursor, F9 toggles a breakpoint (Ctrl+F9 its properties), Ctrl+G go to line.
 #include "app/CommandTable.h"
 #include "res/Resource.h"
 
@@ -39,7 +39,8 @@ const std::vector<CommandInfo>& FrameCommands()
         {ID_DEBUG_EXEC_TO_CARET, "Debug", "&Run to cursor", U, "Ctrl+F10", "run-to-cursor", false},
         {ID_DEBUG_AT_CARET, "Debug", "&Advance to cursor", U, "Ctrl+Shift+F10", nullptr, false},
         {ID_DEBUG_SHOW_LINE, "Debug", "&Show execution point", U, "Alt+Num+*", nullptr, false},
-        {ID_DEBUG_BREAKPOINT_HERE, "Debug", "Toggle brea&kpoint", U, "F9", "breakpoint", true},
+        {ID_DEBUG_TOGGLE_BREAKPOINT, "Debug", "Toggle brea&kpoint", U, "F9", "breakpoint", true},
+        {ID_DEBUG_BREAKPOINT_HERE, "Debug", "Breakpoint &properties...", U, "Ctrl+F9", nullptr, false},
         {ID_DEBUG_BREAKPOINTS, "Debug", "Breakpoi&nts...", U, "Ctrl+B", nullptr, false},
         {ID_DEBUG_CLEAR_BREAKPOINTS, "Debug", "&Clear all breakpoints", U, "Ctrl+Shift+F9", nullptr, false},
         {ID_DEBUG_EVALUATE, "Debug", "&Evaluate...", U, "Shift+F9", "evaluate", true},
@@ -61,7 +62,7 @@ const std::vector<unsigned>& ToolBarCommands()
 {
     static const std::vector<unsigned> bar = {
         ID_DEBUG_EXEC_1, ID_DEBUG_EXEC_2, ID_DEBUG_EXEC_3, ID_DEBUG_EXEC_4, ID_DEBUG_EXEC_TO_CARET,
-        ID_DEBUG_32818, ID_DEBUG_QUIT, 0, ID_DEBUG_BREAKPOINT_HERE, ID_DEBUG_EVALUATE,
+        ID_DEBUG_32818, ID_DEBUG_QUIT, 0, ID_DEBUG_TOGGLE_BREAKPOINT, ID_DEBUG_EVALUATE,
         ID_DEBUG_CALL_STACK, 0, ID_EDIT_FIND,
     };
     return bar;

@@ -8,6 +8,7 @@
 #include "dialogs/ConsoleDlg.h"
 #include "dialogs/DebugDialogLayout.h"
 #include "doc/DebuggerCommands.h"
+#include "doc/DocumentSite.h"
 #include "dialogs/EvaluateDlg.h"
 #include "doc/ScriptDoc.h"
 #include "dialogs/ScriptViewAccess.h"
@@ -17,6 +18,8 @@
 #include <memory>
 
 namespace {
+constexpr UINT IDS_LINE_CANNOT_BREAK = 50102;   // the toggled line takes no breakpoint
+
 // Runs a debugger dialog modally while the document points to it. False when the dialog went
 // with its frame during the run (the debugger ended it): then nothing else may be touched.
 template <class T>
@@ -63,9 +66,11 @@ CScriptDocCommands::CScriptDocCommands(CScriptDoc& doc) : m_doc(doc)
         OnUpdateCommand(nID, [this](CCmdUI* pUI) { EnableInRun(pUI); });
 
     OnCommand(ID_DEBUG_BREAKPOINT_HERE, [this] { OnBreakpointHere(); });
+    OnCommand(ID_DEBUG_TOGGLE_BREAKPOINT, [this] { OnToggleBreakpoint(); });
     OnCommand(ID_DEBUG_EXEC_TO_CARET, [this] { OnExecToCaret(); });
     OnCommand(ID_DEBUG_AT_CARET, [this] { OnAtCaret(); });
-    for (UINT nID : {ID_DEBUG_BREAKPOINT_HERE, ID_DEBUG_EXEC_TO_CARET, ID_DEBUG_AT_CARET})
+    for (UINT nID : {ID_DEBUG_BREAKPOINT_HERE, ID_DEBUG_TOGGLE_BREAKPOINT, ID_DEBUG_EXEC_TO_CARET,
+                     ID_DEBUG_AT_CARET})
         OnUpdateCommand(nID, [this](CCmdUI* pUI) { EnableAtCaret(pUI); });
 
     OnCommand(ID_DEBUG_SHOW_LINE, [this] { OnShowLine(); });
@@ -162,6 +167,36 @@ void CScriptDocCommands::OnBreakpointHere()
     dlg->m_strCondition = strCondition;
     if (dlg->DoModal() == IDOK && dlg.IsAlive())
         m_doc.QueueCommand(SetBreakpointCommand(dlg->m_nLine, dlg->m_strCondition));
+}
+
+void CScriptDocCommands::OnToggleBreakpoint()
+{
+    const int nCaret = GetCaretLine();
+    const CSettings* pSettings = GetAppSettings();
+    if (nCaret < 0 || !pSettings || !m_doc.CheckChannel())
+        return;
+    bool bSet = false;
+    for (int i = 0; i < pSettings->GetBreakpointCount(); ++i)
+        bSet = bSet || pSettings->GetBreakpointLine(i) == nCaret;
+    if (bSet) {
+        m_doc.QueueCommand(DeleteBreakpointCommand(nCaret + 1));
+        return;
+    }
+    // The debugger would not confirm a breakpoint on a line that cannot take one: ask first, so
+    // that the user is told instead of seeing nothing happen.
+    if (!m_doc.SendAndWait(CheckLineCommand(nCaret + 1)))
+        return;
+    const std::string strReply = m_doc.WaitReply();
+    if (strReply.empty())
+        return;
+    if (strReply[0] == '0') {
+        if (CDocumentSite* pSite = m_doc.GetSite()) {
+            pSite->Beep();
+            pSite->ShowBusyMessage(IDS_LINE_CANNOT_BREAK);
+        }
+        return;
+    }
+    m_doc.QueueCommand(SetBreakpointCommand(nCaret + 1, DEFAULT_CONDITION));
 }
 
 void RegisterScriptDocCommands(CScriptDoc& doc)

@@ -16,6 +16,9 @@ private:
     void OnConsole();
     void OnBreakpoints();
     void OnBreakpointHere();
+    // Removes the caret line's breakpoint, or sets one there (without a condition) when the
+    // debugger says the line can take one; a line that cannot is said in the message pane.
+    void OnToggleBreakpoint();
     void OnEvaluate();
     void OnExecToCaret();
     void OnShowLine();

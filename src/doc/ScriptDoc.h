@@ -149,6 +149,7 @@ public:
     void SetActiveDialog(CDebugDialog* pDialog) { m_pActiveDialog = pDialog; }
     // The windows around the document (not owned); none: nothing is shown.
     void SetSite(CDocumentSite* pSite) { m_pSite = pSite; }
+    CDocumentSite* GetSite() const { return m_pSite; }
     // Shows the call-stack dialog with the script's file, the base directory and the three
     // packed lists from the debugger; it moves the active view when the user goes to a frame.
     using CallStackHandler = std::function<void(const CPath& pathFile, const CPath& pathBase,

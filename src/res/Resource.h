@@ -26,6 +26,7 @@ constexpr unsigned ID_SCRIPT_LOADED = 32816;            // load follow-ups poste
 constexpr unsigned ID_SCRIPT_LOAD_FAILED = 32817;
 constexpr unsigned ID_DEBUG_32818 = 32818;              // Break
 constexpr unsigned ID_DEBUG_CALL_STACK = 32820;
+constexpr unsigned ID_DEBUG_TOGGLE_BREAKPOINT = 32825;  // F9 and a click in the margin
 
 // Script view commands.
 constexpr unsigned ID_EDIT_GOTO_LINE = 32771;            // also the status bar's line pane double-click

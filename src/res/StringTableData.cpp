@@ -9,7 +9,7 @@ const StringEntry g_stringTable[] = {
     {32768, "Continue running the script until a breakpoint or the end\nGo"},
     {32769, "Run Perl statements in the script's context and see their output\nConsole"},
     {32770, "List, add, change and delete breakpoints\nBreakpoints"},
-    {32772, "Set or change the breakpoint on the caret line\nToggle breakpoint"},
+    {32772, "Set or change the breakpoint on the caret line, with its condition\nBreakpoint properties"},
     {32773, "Evaluate an expression in the current scope\nEvaluate"},
     {32774, "Delete every breakpoint of the script\nClear all breakpoints"},
     {32775, "Run until the caret line is reached\nRun to cursor"},
@@ -29,6 +29,7 @@ const StringEntry g_stringTable[] = {
     {32815, "Send a command to the debugger\nDebugger command"},
     {32818, "Stop the running script at its next statement\nBreak"},
     {32820, "Show the call stack\nCall stack"},
+    {32825, "Set a breakpoint on the caret line, or remove the one there\nToggle breakpoint"},
 
     {49800, "Text"},
     {49801, "Line numbers"},
@@ -131,6 +132,7 @@ const StringEntry g_stringTable[] = {
     {50100, "The manual was not found: it belongs in docs/ beside the program or in the installed "
             "data directory."},
     {50101, "No web browser could show the manual. Open it in one by hand:\n%1"},
+    {50102, "This line cannot take a breakpoint: choose a line with a statement."},
 
     {57345, "Ready"},   // the idle message of the message pane (0xE001)
     {61476, "An unexpected error occurred inside Perlscope."},

@@ -3,6 +3,7 @@
 #include "views/ScriptLineView.h"
 #include "doc/ScriptDoc.h"
 #include "platform/Events.h"
+#include "res/Resource.h"
 #include "ui/FrameWnd.h"
 #include "platform/StringTable.h"
 #include "text/RegExp.h"
@@ -159,10 +160,18 @@ void CScriptLineView::mousePressEvent(QMouseEvent* e)
         e->accept();
         return;
     }
+    // A click in the margin toggles the breakpoint of its line, once the caret stands there
+    // (the line is taken before the caret moves, which may scroll the pane).
+    const QPoint pt = e->position().toPoint();
+    const bool bMargin = pt.x() < GetLeftMarginWidth();
+    const int nClicked = LineFromPoint(pt.y());
     if (const int line = CurLineClick(e, m_nCurLine); line >= 0) {
         m_nCurLine = line;
         OnCurLineChanged();
     }
+    CFrameWnd* pFrame = AfxGetMainFrame();
+    if (pFrame && bMargin && m_nCurLine >= 0 && nClicked == m_nCurLine)
+        QCoreApplication::postEvent(pFrame, new CCommandEvent(ID_DEBUG_TOGGLE_BREAKPOINT));
 }
 
 void CScriptLineView::mouseMoveEvent(QMouseEvent* e)

@@ -87,7 +87,7 @@ TEST_F(MainFrameTest, ShortcutsDebuggerUsersExpect)
     struct { unsigned id; const char* key; } cases[] = {
         {ID_DEBUG_EXEC_1, "F5"}, {ID_DEBUG_EXEC_3, "F10"}, {ID_DEBUG_EXEC_2, "F11"},
         {ID_DEBUG_EXEC_4, "Shift+F11"}, {ID_DEBUG_EXEC_TO_CARET, "Ctrl+F10"},
-        {ID_DEBUG_BREAKPOINT_HERE, "F9"}, {ID_EDIT_GOTO_LINE, "Ctrl+G"}, {ID_EDIT_FIND, "Ctrl+F"},
+        {ID_DEBUG_TOGGLE_BREAKPOINT, "F9"}, {ID_DEBUG_BREAKPOINT_HERE, "Ctrl+F9"}, {ID_EDIT_GOTO_LINE, "Ctrl+G"}, {ID_EDIT_FIND, "Ctrl+F"},
         {ID_EDIT_FIND_NEXT, "F3"}, {ID_EDIT_FIND_PREV, "Shift+F3"}, {ID_EDIT_TOGGLE_BOOKMARK, "Ctrl+F2"},
         {ID_EDIT_NEXT_BOOKMARK, "F2"}, {ID_EDIT_PREV_BOOKMARK, "Shift+F2"},
     };

@@ -293,3 +293,53 @@ TEST_F(DbgDlgTest, BreakpointHereStartsFromTheCaretLinesBreakpoint)
         EXPECT_EQ(debugger.commands[1], c.queued) << c.nCaret;
     }
 }
+
+// F9 removes the caret line's breakpoint or sets a plain one after the debugger says the line can
+// take it; a line that cannot is said in the message pane, with nothing sent but the question.
+TEST_F(DbgDlgTest, ToggleSetsOrRemovesTheCaretLinesBreakpoint)
+{
+    FakeDebugger debugger(m_doc);
+    debugger.unbreakable = {7};
+    Confirm({{12, "$x > 1"}});
+    struct Case {
+        int nCaret;   // 0-based
+        std::vector<std::string> sent;
+        UINT nMessage;
+    } cases[] = {
+        {4, {"b? 5", "b 5 1"}, 0},
+        {4, {"B 5"}, 0},
+        {11, {"B 12"}, 0},
+        {6, {"b? 7"}, 50102},
+    };
+    for (const Case& c : cases) {
+        m_pView->SetCurrentLine(c.nCaret);
+        debugger.commands.clear();
+        m_site.nBusyMessage = 0;
+        const int nBeeps = m_site.nBeeps;
+        ASSERT_TRUE(Run(ID_DEBUG_TOGGLE_BREAKPOINT));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return debugger.commands.size() == c.sent.size(); }, 2000)) << c.nCaret;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_doc.GetCommand().empty(); }, 2000));
+        EXPECT_EQ(debugger.commands, c.sent) << c.nCaret;
+        EXPECT_EQ(m_site.nBusyMessage, c.nMessage) << c.nCaret;
+        EXPECT_EQ(m_site.nBeeps, nBeeps + (c.nMessage ? 1 : 0)) << c.nCaret;
+    }
+    EXPECT_EQ(m_pSettings->GetBreakpointCount(), 0);
+}
+
+// A click in the script pane's margin moves the caret there and asks for the toggle.
+TEST_F(DbgDlgTest, AClickInTheMarginTogglesThatLinesBreakpoint)
+{
+    m_pView->resize(400, 300);
+    m_pView->show();
+    CScriptLineView* pPane = &m_pView->GetPane();
+    const int nRow = pPane->GetLineHeight();
+    QTest::mouseClick(pPane->viewport(), Qt::LeftButton, {}, QPoint(1, 3 * nRow + nRow / 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_pView->GetCurrentLine(), 3);
+    EXPECT_EQ(m_pFrame->posted, std::vector<UINT> {ID_DEBUG_TOGGLE_BREAKPOINT});
+    // A click on the text only moves the caret.
+    QTest::mouseClick(pPane->viewport(), Qt::LeftButton, {}, QPoint(pPane->GetLeftMarginWidth() + 20, 3 * nRow + nRow / 2));
+    QCoreApplication::processEvents();
+    EXPECT_NE(m_pView->GetCurrentLine(), 3);
+    EXPECT_EQ(m_pFrame->posted.size(), 1u);
+}

@@ -7,6 +7,7 @@
 #include "doc/DocumentSite.h"
 #include "dialogs/ScriptDocCommands.h"
 #include "doc/ScriptDoc.h"
+#include "platform/Events.h"
 #include "ui/FrameWnd.h"
 #include "ui/MessageBox.h"
 #include "platform/Profile.h"
@@ -40,6 +41,16 @@ public:
 
     CView* pView = nullptr;
     CDocument* pDoc = nullptr;
+    std::vector<UINT> posted;   // commands posted to the frame, in order
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (CMessageEvent::MessageOf(e) != WM_COMMAND)
+            return CFrameWnd::event(e);
+        posted.push_back(UINT(static_cast<CMessageEvent*>(e)->m_wParam));
+        return true;
+    }
 };
 
 // Records what the document shows in the frame's panes and its beeps.
