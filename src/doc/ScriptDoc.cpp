@@ -2,7 +2,6 @@
 #include "doc/ScriptDoc.h"
 #include "colour/PerlColorizer.h"
 #include "platform/Events.h"
-#include "platform/SysColor.h"
 #include "res/Resource.h"
 #include "settings/Settings.h"
 #include <QCoreApplication>
@@ -56,12 +55,10 @@ void CScriptDoc::Colorize()
     if (!pSettings || !pSettings->GetSyntaxColoring())
         return;
     CWaitCursor wait;
-    const COLORREF clrText = SysColor(COLOR_WINDOWTEXT);
-    const COLORREF clrWindow = SysColor(COLOR_WINDOW);
     ColorTable fore, back;
     for (int i = 0; i < ccCount; ++i) {
-        fore[size_t(i)] = pSettings->GetForeColor(i, clrText);
-        back[size_t(i)] = pSettings->GetBackColor(i, clrWindow);
+        fore[size_t(i)] = pSettings->GetShownForeColor(i);
+        back[size_t(i)] = pSettings->GetShownBackColor(i);
     }
     CPerlColorizer colorizer;
     colorizer.SetColors(fore, back);

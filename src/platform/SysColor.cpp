@@ -22,6 +22,7 @@ COLORREF SysColor(int nIndex)
     case COLOR_HIGHLIGHTTEXT: return FromQColor(pal.color(QPalette::Active, QPalette::HighlightedText));
     case COLOR_BTNFACE: return FromQColor(pal.color(QPalette::Active, QPalette::Button));
     case COLOR_GRAYTEXT: return FromQColor(pal.color(QPalette::Disabled, QPalette::Text));
+    case COLOR_BTNTEXT: return FromQColor(pal.color(QPalette::Active, QPalette::ButtonText));
     default: return FromQColor(pal.color(QPalette::Active, QPalette::Text));
     }
 }

@@ -11,6 +11,7 @@ enum : int {
     COLOR_HIGHLIGHTTEXT = 14,
     COLOR_BTNFACE = 15,
     COLOR_GRAYTEXT = 17,
+    COLOR_BTNTEXT = 18,
 };
 
 COLORREF SysColor(int nIndex);

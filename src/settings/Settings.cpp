@@ -38,6 +38,7 @@ const std::string kSyntaxColoring = "SyntaxColoring";
 const std::string kTabWidth = "TabWidth";
 const std::string kForeColor = "ForeColor";   // + category number
 const std::string kBackColor = "BackColor";
+const std::string kColorScheme = "ColorScheme";   // a ColorSchemeId
 const std::string kFindText = "FindText";
 const std::string kFindMatchCase = "FindMatchCase";
 const std::string kFindWholeWord = "FindWholeWord";
@@ -62,23 +63,6 @@ const std::string kToolPrefix = "Tool";
 // The global expression list's defaults: Perl's most consulted special variables.
 const char* const kGlobalDefaults[CSettings::GlobalListDefaultCount] = {
     "$_", "@_", "$0", "$1", "$2", "$&", "$.", "$/", "$\\", "$,", "$!", "$@", "$$", "$|",
-};
-
-struct CategoryDefault {
-    COLORREF fore, back;
-};
-const CategoryDefault kCategoryDefaults[ccCount] = {
-    {CLR_AUTOMATIC, CLR_AUTOMATIC},   // text
-    {CLR_AUTOMATIC, 0xC0C0C0},        // line numbers
-    {CLR_AUTOMATIC, CLR_AUTOMATIC},   // lists
-    {0x008000, CLR_AUTOMATIC},        // comment
-    {0x800000, CLR_AUTOMATIC},        // keyword
-    {0x800080, CLR_AUTOMATIC},        // single-quoted
-    {0x800080, CLR_AUTOMATIC},        // double-quoted
-    {0x008000, CLR_AUTOMATIC},        // command
-    {0x000080, CLR_AUTOMATIC},        // match
-    {0x000080, CLR_AUTOMATIC},        // substitute
-    {0x000080, CLR_AUTOMATIC},        // translate
 };
 
 const COLORREF kPalette[16] = {
@@ -165,9 +149,10 @@ CSettings::CSettings()
         font.SetFace(LoadString(IDS_DEFAULT_FACE), 0, 0x11);
         font.SetSize(200);
     }
-    for (const CategoryDefault& c : kCategoryDefaults) {
-        m_foreColors.push_back(c.fore);
-        m_backColors.push_back(c.back);
+    for (int i = 0; i < ccCount; ++i) {
+        const CategoryColors c = SchemeColors(m_nColorScheme, i);
+        m_foreColors.push_back(c.clrFore);
+        m_backColors.push_back(c.clrBack);
     }
     ResetGlobalList();
     m_pToolList->Add(CToolEntry{LoadString(IDS_TOOL_MENU_TEXT), LoadString(IDS_TOOL_COMMAND),
@@ -210,6 +195,9 @@ void CSettings::Load()
         m_foreColors[size_t(i)] = ReadColor(Numbered(kForeColor, i), m_foreColors[size_t(i)]);
         m_backColors[size_t(i)] = ReadColor(Numbered(kBackColor, i), m_backColors[size_t(i)]);
     }
+    // A number that is no scheme (a later version's) keeps the default.
+    if (const int n = GetProfileInt(kMain, kColorScheme, m_nColorScheme); n >= 0 && n < csCount)
+        m_nColorScheme = n;
 
     m_strFindText = GetProfileString(kMain, kFindText);
     m_bFindMatchCase = ReadBool(kFindMatchCase, 0);
@@ -258,6 +246,7 @@ void CSettings::Save()
         WriteProfileInt(kMain, Numbered(kForeColor, i), int(m_foreColors[size_t(i)]));
         WriteProfileInt(kMain, Numbered(kBackColor, i), int(m_backColors[size_t(i)]));
     }
+    WriteProfileInt(kMain, kColorScheme, m_nColorScheme);
     WriteProfileString(kMain, kFindText, m_strFindText);
     WriteBool(kFindMatchCase, m_bFindMatchCase);
     WriteBool(kFindWholeWord, m_bFindWholeWord);
@@ -291,6 +280,17 @@ COLORREF CSettings::GetBackColor(int category, COLORREF clrDefault) const
     if (category < 0 || category >= ccCount || m_backColors[size_t(category)] == CLR_AUTOMATIC)
         return clrDefault;
     return m_backColors[size_t(category)];
+}
+
+COLORREF CSettings::GetShownForeColor(int category) const
+{
+    const COLORREF clrBack = GetShownBackColor(category);
+    return GetForeColor(category, DesktopForeColor(category, clrBack));
+}
+
+COLORREF CSettings::GetShownBackColor(int category) const
+{
+    return GetBackColor(category, DesktopBackColor(category));
 }
 
 void CSettings::SetColors(int category, COLORREF fore, COLORREF back)

@@ -1,11 +1,12 @@
-// CSettings: every user preference and every piece of remembered state: fonts, colours, options,
-// find state, expression lists, the current script's breakpoints, bookmarks and watches, the
-// keyword list, the external tools and the colour palette. Loaded from the profile at start-up
-// and written back at exit; in between everything changes in memory only.
+// CSettings: every user preference and every piece of remembered state: fonts, colours and their
+// scheme, options, find state, expression lists, the current script's breakpoints, bookmarks and
+// watches, the keyword list, the external tools and the colour palette. Loaded from the profile
+// at start-up and written back at exit; in between everything changes in memory only.
 // No widgets: the frame applies the window placement, the pickers show the palette.
 #pragma once
 #include "platform/Types.h"
 #include "paths/Path.h"
+#include "settings/ColorScheme.h"
 #include "settings/FontSpec.h"
 #include "tools/ToolList.h"
 #include "tools/ToolMacroList.h"
@@ -89,6 +90,15 @@ public:
     COLORREF GetForeColor(int category, COLORREF clrDefault) const;
     COLORREF GetBackColor(int category, COLORREF clrDefault) const;
     void SetColors(int category, COLORREF fore, COLORREF back);
+    // The colour a category is drawn in: the stored one, or for automatic the desktop's colour
+    // for the category (DesktopBackColor, then DesktopForeColor on that background), so that it
+    // follows the palette. A number that is no category is drawn as text.
+    COLORREF GetShownForeColor(int category) const;
+    COLORREF GetShownBackColor(int category) const;
+    // The scheme last chosen on the colours page (ColorSchemeId); the colours themselves are
+    // stored per category and may have been changed since.
+    int GetColorScheme() const { return m_nColorScheme; }
+    void SetColorScheme(int n) { m_nColorScheme = n; }
 
     std::string GetFindText() const { return m_strFindText; }
     bool GetFindMatchCase() const { return m_bFindMatchCase; }
@@ -180,6 +190,7 @@ public:
     int m_nWheelLines = 0;
     std::vector<COLORREF> m_foreColors;   // ccCount entries; CLR_AUTOMATIC = automatic
     std::vector<COLORREF> m_backColors;
+    int m_nColorScheme = csFollowDesktop;
     std::string m_strFindText;
     bool m_bFindMatchCase = false;
     bool m_bFindWholeWord = false;

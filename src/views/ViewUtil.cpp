@@ -1,7 +1,6 @@
 // Settings and colour pairs, frame pane and control identifiers for the views.
 #include "views/ViewUtil.h"
 #include "ui/FrameWnd.h"
-#include "platform/SysColor.h"
 #include "text/RegExp.h"
 #include "settings/Settings.h"
 #include <QVariant>
@@ -23,12 +22,12 @@ CSettings& ViewSettings()
 
 COLORREF ViewForeColor(int nCategory)
 {
-    return ViewSettings().GetForeColor(nCategory, SysColor(COLOR_WINDOWTEXT));
+    return ViewSettings().GetShownForeColor(nCategory);
 }
 
 COLORREF ViewBackColor(int nCategory)
 {
-    return ViewSettings().GetBackColor(nCategory, SysColor(COLOR_WINDOW));
+    return ViewSettings().GetShownBackColor(nCategory);
 }
 
 void SetFrameLinePane(int nLine)

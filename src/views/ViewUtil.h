@@ -11,8 +11,8 @@ class QWidget;
 // The settings store of the running program; the application (or a test) sets it before any
 // view is created.
 CSettings& ViewSettings();
-// The foreground and background of colour pair nCategory of the settings store; an unset member
-// gives the system window text and window colours.
+// The foreground and background colour pair nCategory of the settings store is drawn in; an
+// automatic member gives the desktop's colour for the category (CSettings::GetShownForeColor).
 COLORREF ViewForeColor(int nCategory);
 COLORREF ViewBackColor(int nCategory);
 // Shows the 0-based caret line in the main frame's line pane (-1 empties it); no frame: nothing.

@@ -4,7 +4,6 @@
 #include "doc/ScriptDoc.h"
 #include "platform/Events.h"
 #include "platform/Profile.h"
-#include "platform/SysColor.h"
 #include "res/Resource.h"
 #include "settings/Settings.h"
 #include <gtest/gtest.h>
@@ -198,7 +197,8 @@ TEST_F(ScriptDocTest, WithoutColouringTheArraysAreLeftAlone)
         EXPECT_EQ(f, std::vector<COLORREF> {8}) << i;
         EXPECT_EQ(b, std::vector<COLORREF> {9}) << i;
     }
-    // Switched on, a recolouring gives runs; automatic colours come from the palette.
+    // Switched on, a recolouring gives runs; an automatic colour is the desktop's colour for the
+    // category, readable on the category's background (near black here).
     m_settings.SetSyntaxColoring(true);
     m_settings.SetColors(ccKeyword, CLR_AUTOMATIC, kBack);
     m_doc.Colorize();
@@ -206,7 +206,8 @@ TEST_F(ScriptDocTest, WithoutColouringTheArraysAreLeftAlone)
     std::vector<COLORREF> f, b;
     m_doc.GetLineRuns(0, l, f, b);
     EXPECT_EQ(l, (std::vector<uint32_t> {5, 3}));
-    EXPECT_EQ(f[0], SysColor(COLOR_WINDOWTEXT));
+    EXPECT_EQ(f[0], m_settings.GetShownForeColor(ccKeyword));
+    EXPECT_GE(ContrastRatio(f[0], kBack), kReadableContrast);
 }
 
 TEST_F(ScriptDocTest, AnotherScriptStoresTheStateOfThePrevious)

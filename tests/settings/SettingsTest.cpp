@@ -84,11 +84,12 @@ TEST_F(SettingsTest, FreshProfileGivesTheDefaults)
     EXPECT_FALSE(s->GetFindMatchCase() || s->GetFindWholeWord());
     EXPECT_EQ(s->GetFindDialogPos(), QPoint(INT_MAX, INT_MAX));
 
+    // Follow the desktop: every colour automatic.
+    EXPECT_EQ(s->GetColorScheme(), int(csFollowDesktop));
     const COLORREF x = 0x123456;
-    const COLORREF fore[] = {x, x, x, 0x008000, 0x800000, 0x800080, 0x800080, 0x008000, 0x000080, 0x000080, 0x000080};
     for (int i = 0; i < ccCount; ++i) {
-        EXPECT_EQ(s->GetForeColor(i, x), fore[i]) << "category " << i;
-        EXPECT_EQ(s->GetBackColor(i, x), i == ccLineNumbers ? 0xC0C0C0u : x) << "category " << i;
+        EXPECT_EQ(s->GetForeColor(i, x), x) << "category " << i;
+        EXPECT_EQ(s->GetBackColor(i, x), x) << "category " << i;
     }
     EXPECT_EQ(s->GetForeColor(ccCount, x), x);
 
@@ -133,6 +134,7 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip)
         s.SetLineNumbers(false);
         s.SetColors(ccKeyword, CLR_AUTOMATIC, 0x00FFFF);
         s.SetColors(ccText, 0x112233, CLR_AUTOMATIC);
+        s.SetColorScheme(csDark);
         s.SetFindState("a, \"b\" caf\xC3\xA9", true, true, false);
         s.SetFindDialogPos(-40, 300);
         s.GetGlobalList() = {"$x", "@list, with comma", "%h"};
@@ -157,6 +159,7 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip)
     EXPECT_EQ(s->GetForeColor(ccKeyword, 7), 7u) << "automatic stored, not the construction default";
     EXPECT_EQ(s->GetBackColor(ccKeyword, 7), 0x00FFFFu);
     EXPECT_EQ(s->GetForeColor(ccText, 7), 0x112233u);
+    EXPECT_EQ(s->GetColorScheme(), int(csDark));
     EXPECT_EQ(s->GetFindText(), "a, \"b\" caf\xC3\xA9");
     EXPECT_TRUE(s->GetFindMatchCase() && s->GetFindWholeWord());
     EXPECT_FALSE(s->GetFindDown());
@@ -200,6 +203,7 @@ TEST_F(SettingsTest, DamagedProfileFallsBackToDefaults)
         {"TabWidth", "wide"},                 // not a number: default
         {"AutoLinesBefore", "99999999999"},   // beyond int: default
         {"ForeColor4", ""},                   // empty: default
+        {"ForeColor3", "0x8000"},             // hex is not read: default
         {"SyntaxColoring", "yes"},            // not a number: default (on)
         {"FindDialogX", "0x10"},              // hex is not read: default
         {"Font0", "60000000,0,Courier"},      // size missing: keeps 200
@@ -213,7 +217,8 @@ TEST_F(SettingsTest, DamagedProfileFallsBackToDefaults)
     int before = 0, after = 0;
     s->GetAutoLines(before, after);
     EXPECT_EQ(before, 3);
-    EXPECT_EQ(s->GetForeColor(ccKeyword, 0), 0x800000u);
+    EXPECT_EQ(s->GetForeColor(ccKeyword, 7), 7u);
+    EXPECT_EQ(s->GetForeColor(ccComment, 7), 7u);
     EXPECT_TRUE(s->GetSyntaxColoring());
     EXPECT_EQ(s->GetFindDialogPos().x(), INT_MAX);
     EXPECT_EQ(s->GetFont(0)->GetFace(), "Courier");
@@ -235,6 +240,7 @@ TEST_F(SettingsTest, DamagedIntegersAreClampedIntoTheirRanges)
     const Read findY = [](CSettings& s) { return s.GetFindDialogPos().y(); };
     const Read keyword = [](CSettings& s) { return int(s.GetForeColor(ccKeyword, 7)); };
     const Read numbersBack = [](CSettings& s) { return int(s.GetBackColor(ccLineNumbers, 7)); };
+    const Read scheme = [](CSettings& s) { return s.GetColorScheme(); };
     const Read fontSize = [](CSettings& s) { return s.GetFont(0)->GetSize(); };
     const struct { const char* key; const char* value; Read read; int expected; } cases[] = {
         {"AutoLinesBefore", "2147483647", before, 100},
@@ -250,10 +256,15 @@ TEST_F(SettingsTest, DamagedIntegersAreClampedIntoTheirRanges)
         {"FindDialogX", "-2147483648", findX, -32768},
         {"FindDialogX", "2147483647", findY, INT_MAX},   // not placed: both coordinates
         {"FindDialogY", "-40000", findY, -32768},
-        {"ForeColor4", "2147483646", keyword, 0x800000},
-        {"ForeColor4", "16777216", keyword, 0x800000},
+        {"ForeColor4", "2147483646", keyword, 7},         // the default: automatic
+        {"ForeColor4", "16777216", keyword, 7},
+        {"ForeColor4", "16777215", keyword, 0xFFFFFF},
         {"ForeColor4", "-1", keyword, 7},                 // automatic is a colour
-        {"BackColor1", "-2147483648", numbersBack, 0xC0C0C0},
+        {"BackColor1", "-2147483648", numbersBack, 7},
+        {"BackColor1", "12632256", numbersBack, 0xC0C0C0},
+        {"ColorScheme", "2", scheme, csDark},
+        {"ColorScheme", "3", scheme, csFollowDesktop},    // no scheme: the default
+        {"ColorScheme", "-1", scheme, csFollowDesktop},
         {"Font0", "20000000,0,7fffffff", fontSize, 20000},
         {"Font0", "20000000,0,80000000", fontSize, 1},
         {"Font0", "20000000,0,0", fontSize, 0},          // the default size
