@@ -82,7 +82,9 @@ void CScriptView::OnUpdate(CView*, long lHint, void*)
 {
     switch (lHint) {
     case HINT_NEW_TEXT:
+        // Another file: the debugger's next line in it is brought into view with its arrow.
         m_pane.m_nCurLine = 0;
+        m_bGotoDebuggerLine = true;
         m_pane.viewport()->update();
         break;
     case HINT_MARGIN:

@@ -430,6 +430,14 @@ TEST_F(ScriptViewTest, DebuggerLineMovesTheViewOnceAndIsMarked)
     doc.SetCurrentLine(90);
     EXPECT_EQ(Pane().m_nCurLine, 89);
     EXPECT_EQ(Pane().GetTopLine(), 75);
+    // The debugger stops in another file (new text) without a command that follows it, as an
+    // advance does: its line still comes into view, arrow and all.
+    Pane().m_nCurLine = 10;
+    view->OnUpdate(nullptr, HINT_NEW_TEXT, nullptr);
+    doc.SetCurrentLine(60);
+    EXPECT_EQ(Pane().m_nCurLine, 59);
+    EXPECT_LE(Pane().GetTopLine(), 59);
+    EXPECT_GT(Pane().GetTopLine() + Pane().GetPageLines(), 59);
 }
 
 TEST_F(ScriptViewTest, GoToLine)
