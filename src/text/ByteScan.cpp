@@ -1,7 +1,7 @@
-// The byte searches: 16 positions at a time with SSE2, the last partial block either loaded so
-// that it ends at the range's end or, in a range shorter than a block, read with a masked load
-// where the processor has AVX-512 (BW and VL) and else copied into a zeroed buffer; a plain loop
-// on processors without SSE2.
+// The byte searches: 64 positions at a time with AVX-512 where the processor has it (masked
+// loads, so the last block reads nothing past the end); else 16 at a time with SSE2, the last
+// partial block loaded so that it ends at the range's end or, in a range shorter than a block,
+// copied into a zeroed buffer; a plain loop on processors without SSE2.
 #include "text/ByteScan.h"
 #include <atomic>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #endif
 #if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
-#define PS_MASKED_LOADS 1
+#define PS_AVX512 1
 #endif
 
 namespace {
@@ -58,41 +58,7 @@ unsigned Mask(__m128i v)
     return unsigned(_mm_movemask_epi8(v));
 }
 
-#if defined(PS_MASKED_LOADS)
-bool HasMaskedLoads()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-}
-
-// Set before main; until then (in another file's static initialisers) the buffer copy serves.
-std::atomic<bool> g_bMaskedLoads{HasMaskedLoads()};
-
-// The blocks at x and x + span with the bytes from end on read as zero, without touching them.
-__attribute__((target("avx512bw,avx512vl"))) void LoadMasked(const unsigned char* x,
-                                                             const unsigned char* end, size_t span,
-                                                             __m128i* first, __m128i* second)
-{
-    const size_t n = size_t(end - x);   // below 16 + span
-    *first = _mm_maskz_loadu_epi8(__mmask16(n >= kBlock ? 0xFFFFu : (1u << n) - 1), x);
-    *second = _mm_maskz_loadu_epi8(__mmask16(n > span ? (1u << (n - span)) - 1 : 0), x + span);
-}
-
-// Copies of the two blocks at x and x + span with the bytes from end on read as zero: the
-// masked load where there is one.
-void LoadShort(const unsigned char* x, const unsigned char* end, size_t span, __m128i* first,
-               __m128i* second)
-{
-    if (g_bMaskedLoads.load(std::memory_order_relaxed)) {
-        LoadMasked(x, end, span, first, second);
-        return;
-    }
-    unsigned char buffer[kBlock + 48] = {};
-    std::memcpy(buffer, x, size_t(end - x));
-    *first = Load(buffer);
-    *second = Load(buffer + span);
-}
-#else
+// Copies of the two blocks at x and x + span with the bytes from end on read as zero.
 void LoadShort(const unsigned char* x, const unsigned char* end, size_t span, __m128i* first,
                __m128i* second)
 {
@@ -101,7 +67,6 @@ void LoadShort(const unsigned char* x, const unsigned char* end, size_t span, __
     *first = Load(buffer);
     *second = Load(buffer + span);
 }
-#endif
 
 // Runs candidates(a, b) over every start x in [p, end) with x + span < end; given the blocks at
 // x and x + span it returns a bit for each of the 16 starts from x that may qualify. accept(x)
@@ -146,6 +111,72 @@ const unsigned char* ScanBlocks(const unsigned char* p, const unsigned char* end
 
 #endif
 
+#if defined(PS_AVX512)
+
+bool HasAvx512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+
+// Set before main; until then (in another file's static initialisers) the SSE2 searches serve.
+std::atomic<bool> g_bAvx512{HasAvx512()};
+
+constexpr size_t kWide = 64;
+
+// The starts of a block of 64 at x that lie below limit.
+__attribute__((target("avx512f,avx512bw"))) __mmask64 WideStarts(const unsigned char* x,
+                                                                 const unsigned char* limit)
+{
+    const size_t n = size_t(limit - x);
+    return n >= kWide ? ~__mmask64(0) : (__mmask64(1) << n) - 1;
+}
+
+__attribute__((target("avx512f,avx512bw"))) const unsigned char*
+WideSetScan(const unsigned char* p, const unsigned char* end, const ScanSet& set)
+{
+    const __m512i a = _mm512_set1_epi8(char(set.vectors[0][0]));
+    const __m512i b = _mm512_set1_epi8(char(set.vectors[1][0]));
+    const __m512i c = _mm512_set1_epi8(char(set.vectors[2][0]));
+    for (const unsigned char* x = p; x < end; x += kWide) {
+        const __mmask64 starts = WideStarts(x, end);
+        const __m512i v = _mm512_maskz_loadu_epi8(starts, x);
+        const __mmask64 hits = _mm512_mask_cmpeq_epi8_mask(starts, v, a) |
+                               _mm512_mask_cmpeq_epi8_mask(starts, v, b) |
+                               _mm512_mask_cmpeq_epi8_mask(starts, v, c);
+        if (hits != 0)
+            return x + __builtin_ctzll(hits);
+    }
+    return nullptr;
+}
+
+__attribute__((target("avx512f,avx512bw"))) const unsigned char*
+WideLiteralScan(const unsigned char* p, const unsigned char* end, const ScanLiteral& literal)
+{
+    const size_t last = size_t(literal.length) - 1;
+    const __m512i firstBits = _mm512_set1_epi8(char(literal.firstBits[0]));
+    const __m512i firstBytes = _mm512_set1_epi8(char(literal.firstBytes[0]));
+    const __m512i lastBits = _mm512_set1_epi8(char(literal.lastBits[0]));
+    const __m512i lastBytes = _mm512_set1_epi8(char(literal.lastBytes[0]));
+    const unsigned char* const limit = end - last;   // starts lie below it
+    for (const unsigned char* x = p; x < limit; x += kWide) {
+        const __mmask64 starts = WideStarts(x, limit);
+        const __m512i atFirst = _mm512_maskz_loadu_epi8(starts, x);
+        const __m512i atLast = _mm512_maskz_loadu_epi8(starts, x + last);
+        __mmask64 hits =
+            _mm512_mask_cmpeq_epi8_mask(starts, _mm512_or_si512(atFirst, firstBits), firstBytes) &
+            _mm512_cmpeq_epi8_mask(_mm512_or_si512(atLast, lastBits), lastBytes);
+        for (; hits != 0; hits &= hits - 1) {
+            const unsigned char* at = x + __builtin_ctzll(hits);
+            if (LiteralAt(at, literal))
+                return at;
+        }
+    }
+    return nullptr;
+}
+
+#endif
+
 }  // namespace
 
 void PrepareScanSet(ScanSet* out, const unsigned char* table)
@@ -171,6 +202,10 @@ const unsigned char* ScanForSet(const unsigned char* p, const unsigned char* end
     if (set.count == 1)
         return static_cast<const unsigned char*>(
             std::memchr(p, set.vectors[0][0], size_t(end - p)));
+#if defined(PS_AVX512)
+    if (set.count <= 3 && g_bAvx512.load(std::memory_order_relaxed))
+        return WideSetScan(p, end, set);
+#endif
 #if defined(__SSE2__)
     if (set.count <= 3) {
         const __m128i a = Load(set.vectors[0]), b = Load(set.vectors[1]), c = Load(set.vectors[2]);
@@ -207,6 +242,10 @@ const unsigned char* ScanForLiteral(const unsigned char* p, const unsigned char*
     const size_t length = size_t(literal.length);
     if (length == 0 || end - p < literal.length)
         return nullptr;
+#if defined(PS_AVX512)
+    if (g_bAvx512.load(std::memory_order_relaxed))
+        return WideLiteralScan(p, end, literal);
+#endif
 #if defined(__SSE2__)
     const size_t last = length - 1;
     const __m128i firstBits = Load(literal.firstBits), firstBytes = Load(literal.firstBytes);
@@ -225,10 +264,10 @@ const unsigned char* ScanForLiteral(const unsigned char* p, const unsigned char*
 #endif
 }
 
-bool SetScanMaskedLoads(bool bUse)
+bool SetScanAvx512(bool bUse)
 {
-#if defined(PS_MASKED_LOADS)
-    return g_bMaskedLoads.exchange(bUse && HasMaskedLoads());
+#if defined(PS_AVX512)
+    return g_bAvx512.exchange(bUse && HasAvx512());
 #else
     (void)bUse;
     return false;

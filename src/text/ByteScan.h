@@ -1,7 +1,7 @@
 // Searches over a byte range [p, end) for the first position that can begin something: a member of
 // a small set of bytes, or a literal whose every position accepts one or two bytes. Both are
-// prepared once (the engine keeps them in its compiled program). SSE2 where the processor has
-// it; no search reads a byte outside its range.
+// prepared once (the engine keeps them in its compiled program). AVX-512 or SSE2 where the
+// processor has them; no search reads a byte outside its range.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +43,7 @@ void PrepareScanLiteral(ScanLiteral* out, const unsigned char* low, const unsign
 const unsigned char* ScanForLiteral(const unsigned char* p, const unsigned char* end,
                                     const ScanLiteral& literal);
 
-// Whether a range shorter than a block is read with AVX-512 masked loads, where the processor has
-// them, rather than copied to a buffer (the default is to use them). Tests turn them off to check
-// both ways. Returns the previous setting.
-bool SetScanMaskedLoads(bool bUse);
+// Whether the searches run 64 bytes at a time with AVX-512 where the processor has it (the
+// default) rather than 16 at a time with SSE2. Tests turn it off to check both. Returns the
+// previous setting.
+bool SetScanAvx512(bool bUse);

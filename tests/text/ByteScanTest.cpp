@@ -1,6 +1,6 @@
 // The byte searches beside a plain loop: every range of a random buffer (each start, each end, so
 // hits at the first and the last position, straddling the end and in the bytes just past it),
-// with the short ranges read both ways (masked loads where the processor has them, and copies).
+// with AVX-512 (where the processor has it) and with SSE2.
 #include "text/ByteScan.h"
 #include <gtest/gtest.h>
 #include <random>
@@ -34,26 +34,27 @@ const unsigned char* NaiveLiteral(const unsigned char* p, const unsigned char* e
     return nullptr;
 }
 
-// A buffer of bytes drawn from alphabet, long enough for ranges of every length up to 80.
+// A buffer of bytes drawn from alphabet, long enough for ranges of every length up to 140 (more
+// than two blocks of the widest search).
 Bytes RandomBuffer(std::mt19937& rng, const std::string& alphabet)
 {
-    Bytes buffer(96);
+    Bytes buffer(160);
     for (unsigned char& b : buffer)
         b = static_cast<unsigned char>(alphabet[rng() % alphabet.size()]);
     return buffer;
 }
 
-// Runs check(p, end) over every range of the buffer, with and without masked loads.
+// Runs check(p, end) over every range of the buffer, with and without AVX-512.
 template <typename Check>
 void EveryRange(const Bytes& buffer, Check check)
 {
-    for (bool masked : {true, false}) {
-        const bool before = SetScanMaskedLoads(masked);
+    for (bool wide : {true, false}) {
+        const bool before = SetScanAvx512(wide);
         for (size_t from = 0; from < 20; ++from) {
-            for (size_t to = from; to <= from + 76 && to <= buffer.size(); ++to)
+            for (size_t to = from; to <= from + 140 && to <= buffer.size(); ++to)
                 check(buffer.data() + from, buffer.data() + to);
         }
-        SetScanMaskedLoads(before);
+        SetScanAvx512(before);
     }
 }
 
