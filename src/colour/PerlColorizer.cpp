@@ -345,8 +345,8 @@ bool CPerlColorizer::MatchToken(std::string_view line, size_t p, Token& token)
     case '\'':
     case '"':
     case '`':
-        // $" $' $` are variables.
-        if (p > 0 && line[p - 1] == '$')
+        // $" $' $` are variables, *" *' *` their globs.
+        if (p > 0 && (line[p - 1] == '$' || (line[p - 1] == '*' && IsGlobPosition(line, p - 1))))
             return false;
         q.category = c == '"' ? ccDoubleQuoted : c == '`' ? ccCommand : ccSingleQuoted;
         q.chOpen = q.chClose = c;

@@ -155,6 +155,13 @@ bool IsGlobStar(std::string_view line, ptrdiff_t pos)
     const char after = line[pos + 1];
     if (!(CharClass(after) & CHC_LETTER) && after != '_' && after != '{' && after != ':')
         return false;
+    return IsGlobPosition(line, pos);
+}
+
+bool IsGlobPosition(std::string_view line, ptrdiff_t pos)
+{
+    if (pos < 0 || pos >= static_cast<ptrdiff_t>(line.size()))
+        return false;
     if (pos == 0)
         return true;
     const char before = line[pos - 1];

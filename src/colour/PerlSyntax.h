@@ -53,6 +53,9 @@ bool CanStartPattern(std::string_view line, ptrdiff_t pos);
 // Whether the '*' at pos names a glob (local *name, \*STDOUT) rather than multiplying: a name or
 // '{' follows it at once, and it stands at the start of the line or after a blank or ( , = \ { ;.
 bool IsGlobStar(std::string_view line, ptrdiff_t pos);
+// The second half of IsGlobStar: whether a '*' at pos stands where a glob may (the start of the
+// line, or after a blank or ( , = \ { ;), whatever follows it (*" is the glob of $").
+bool IsGlobPosition(std::string_view line, ptrdiff_t pos);
 // Whether the letter at pos starts a quote-like operator (q qq qx qw qr m s tr y); on success gives
 // the closing delimiter and the index of the opening delimiter. Not one: a letter inside a word or
 // after a sigil or a glob's star, a method or package name (->s, ::y), a file test (-s), a sub's

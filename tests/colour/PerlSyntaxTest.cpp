@@ -109,6 +109,10 @@ TEST(PerlSyntaxPredicates, IsGlobStar)
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsGlobStar(c.line, c.pos), c.want) << c.line;
+    // *" is the glob of $": the position alone decides.
+    EXPECT_TRUE(IsGlobPosition("x = *\"", 4));
+    EXPECT_FALSE(IsGlobPosition("2*\"", 1));
+    EXPECT_FALSE(IsGlobPosition("*", 1));
 }
 
 TEST(PerlSyntaxPredicates, ParseQuoteOperator)

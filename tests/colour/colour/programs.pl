@@ -16,3 +16,4 @@ print "$x\n";
 local *print = *{"x"}; my $code = *s{CODE}; my $twice = 2*length $x;
 $iter->next; $fh->print("x"); Foo->import; $AutoLoader::AUTOLOAD = 1; CORE::print 1;
 print ${print}, @{sort}, @{ sort @x };
+*LIST_SEPARATOR = *"	; my $after = "a string";
