@@ -11,18 +11,19 @@ WriteMakefile(
     ABSTRACT_FROM    => 'lib/Devel/Perlscope.pod',
     AUTHOR           => 'The Perlscope developers',
     MIN_PERL_VERSION => '5.014',
+    # The XS libraries the debugger reaches without their modules (Devel::Perlscope::Native).
     PREREQ_PM        => {
-        'Cwd'          => 0,
+        'B'            => 0,
         'Fcntl'        => 0,
-        'IO::Handle'   => 0,
-        'JSON::PP'     => 0,
         'POSIX'        => 0,
-        'Scalar::Util' => 0,
         'Socket'       => 0,
     },
     TEST_REQUIRES    => {
+        'Cwd'              => 0,
         'File::Temp'       => 0,
+        'IO::Handle'       => 0,
         'IO::Socket::UNIX' => 0,
+        'JSON::PP'         => 0,
         'Pod::Checker'     => 0,
         'Test::More'       => '0.96',
         'Time::HiRes'      => 0,

@@ -114,6 +114,74 @@ PL
     is $gui->stderr, "broken: 3\n", 'and its message';
 };
 
+# The stops of a run that steps with s to its end, with the window's Variables list asking for
+# $x at every stop (the real window always asks for something): [line, file] each.
+sub stepped_stops {
+    my ($script) = @_;
+    my $gui = FakeGui->start(script => $script);
+    $gui->set_watches("\x1e\x1e\$x\x1e");
+    my @stops = ([$gui->next_stop->[-2]{value}, 'script.pl']);
+    my $file = 'script.pl';
+    while ($stops[-1][0] != -1 && @stops < 20) {
+        $gui->command('s');
+        my $stop = $gui->next_stop;
+        $file = $_->{value} for grep { ($_->{member} // '') eq 'ScriptName' } @$stop;
+        push @stops, [$stop->[-2]{value}, $file];
+    }
+    $gui->command('q');
+    $gui->wait_eof;
+    return \@stops;
+}
+
+subtest 'a die that nothing catches stops at its statement, also when stepped onto' => sub {
+    my @cases = (
+        ['at file level', "my \$x = 1;\ndie \"boom\\n\";\n", [1, 2, 2, -1]],
+        ['in an END block', "my \$x = 1;\nEND {\n    my \$y = 2;\n    die \"in end\\n\";\n}\n",
+            [1, 3, 4, 4, -1]],
+    );
+    for my $case (@cases) {
+        my ($name, $script, $lines) = @$case;
+        is_deeply stepped_stops($script), [map { [$_, 'script.pl'] } @$lines],
+            "$name: every stop in the script, the die's once before and once as it dies";
+    }
+    my $gui = FakeGui->start(script => $cases[1][1]);
+    $gui->next_stop;
+    $gui->command('c');
+    is_deeply $gui->next_stop, FakeGui::stop_at(4), 'run with c: the die in END stops at its line';
+    $gui->command('c');
+    is_deeply $gui->next_stop, FakeGui::stop_at(-1), 'then the program ends, with no stop at line 0';
+    $gui->command('q');
+    $gui->wait_eof;
+    open my $stderr, '>&', \*STDERR or die;
+    open STDERR, '>', '/dev/null' or die;
+    system $^X, '-e', $cases[1][1];
+    open STDERR, '>&', $stderr or die;
+    is $gui->finish >> 8, $? >> 8, 'the exit status is the one perl gives without the debugger';
+};
+
+subtest 'the script\'s own die and warn handlers run as without the debugger' => sub {
+    my $script = <<'PL';
+$SIG{__WARN__} = sub { print "W: @_" };
+$SIG{__DIE__} = sub { print "D: @_" };
+warn "w1\n";
+eval { die "d1\n" };
+{
+    local $SIG{__DIE__} = sub { print "L: @_" };
+    eval { die "d2\n" };
+}
+die "d3\n";
+PL
+    my $gui = FakeGui->start(script => $script);
+    $gui->next_stop;
+    $gui->command('c');
+    is_deeply $gui->next_stop, FakeGui::stop_at(-1), 'no stop: the script took die over';
+    $gui->command('q');
+    $gui->wait_eof;
+    is $gui->finish >> 8, 255, 'died';
+    is $gui->stdout, "W: w1\nD: d1\nL: d2\nD: d3\n", 'each handler saw its own';
+    is $gui->stderr, "d3\n", 'and the message';
+};
+
 subtest 'taint mode' => sub {
     my $gui = FakeGui->start(script => "my \$t = 5;\nprint qq{t=\$t\\n};\n", perl_opts => ['-T']);
     is_deeply $gui->next_stop->[-2], FakeGui::at_line(1), 'started';

@@ -46,6 +46,8 @@ my @cases = (
         ['3:2', '3:4']],
     ['a condition that dies counts as true', 'b 3 die "oops"', bp_set(3, 'die "oops"'),
         ['3:1', '3:2', '3:3', '3:4', '3:5']],
+    ['a condition that exits dies instead', 'b 3 CORE::exit 7', bp_set(3, 'CORE::exit 7'),
+        ['3:1', '3:2', '3:3', '3:4', '3:5']],
     ['a line that cannot break is not confirmed', 'b 6 1', [$clear, $poll], []],
     ['a line past the end is not confirmed', 'b 60 1', [$clear, $poll], []],
 );

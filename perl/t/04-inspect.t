@@ -90,6 +90,16 @@ subtest 'evaluation' => sub {
         ['$global', 'g'],
         ['my $z = 5; $z + $n', '26'],
         ['nosuch()', 'Undefined subroutine &main::nosuch called'],
+        # Nothing evaluated ends the script; the CORE:: forms pass by any override.
+        ['exit 3', 'exit is not run from an evaluation'],
+        ['CORE::exit 3', 'exit is not run from an evaluation'],
+        ['CORE::exit', 'exit is not run from an evaluation'],
+        ['&CORE::exit(3)', 'exit is not run from an evaluation'],
+        ['POSIX::_exit(3)', 'exit is not run from an evaluation'],
+        ['exec "true"', 'exec is not run from an evaluation'],
+        ['CORE::exec "true"', 'exec is not run from an evaluation'],
+        ['eval "exit 4"; $@', 'exit is not run from an evaluation\n'],
+        ['$n =~ s/1/exit 5/er', 'exit is not run from an evaluation'],
         ['die { code => 7 }', '{"code" => 7}'],
         # Typed text arrives as the bytes the user typed (UTF-8 here), whatever the wire's coding.
         ["length q(caf\xc3\xa9)", '5'],
@@ -161,7 +171,9 @@ subtest 'console: output file, writable lexicals, exit refused' => sub {
         ['print "out $n\n"; warn "err\n"; system "echo child"', "out 21\nerr\nchild\n"],
         ['$n = 50; print "set\n"', "set\n"],
         ['print "partial "; die "boom\n"', "partial boom\n"],
-        ['exit 3', "exit(3) is not run from the console\n"],
+        ['exit 3', "exit is not run from an evaluation\n"],
+        ['CORE::exit(3)', "exit is not run from an evaluation\n"],
+        ['print "before exec\n"; exec "echo", "exec ran"', "before exec\nexec is not run from an evaluation\n"],
     );
     for my $case (@cases) {
         my ($stmt, $want) = @$case;
@@ -180,6 +192,46 @@ subtest 'console: output file, writable lexicals, exit refused' => sub {
     $gui->wait_eof;
     is $gui->stdout, "100\n[topic][earlier\n]\n",
         'the script saw the change and was not ended by the console';
+};
+
+subtest 'watches that exit or exec leave the run going' => sub {
+    my $gui = FakeGui->start(script => $script);
+    $gui->set_watches(join "\x1e", '', join("\t", 'exit 5', 'CORE::exec "true"', '$n'), '', '');
+    $gui->next_stop;
+    $gui->command('c 11');
+    $gui->next_stop;
+    $gui->command('watches');
+    is $gui->next_stop->[2]{value}, join("\x1e", '', join("\t", 'exit is not run from an evaluation',
+        'exec is not run from an evaluation', '21'), '', ''), 'each answers its error';
+    $gui->command('c');
+    is_deeply $gui->next_stop, FakeGui::stop_at(-1), 'the script ran to its end';
+    $gui->command('q');
+    $gui->wait_eof;
+    is $gui->stdout, "42\n[topic][earlier\n]\n", 'with its own output';
+};
+
+subtest '@_ is the script\'s own in every frame' => sub {
+    my $gui = FakeGui->start(script => <<'PL');
+sub f { my $n = shift; return $n }
+f(1, 2);
+my $x = f(3);
+die "end\n";
+PL
+    $gui->set_watches("\x1e\\\@_\x1e\x1e");
+    my @steps = (['', 2, '[]'], ['s', 1, '[1, 2]'], ['r', 3, '[]'], ['n', 4, '[]'], ['c', 4, '[]'],
+                 ['c', -1, '']);
+    for my $step (@steps) {
+        my ($cmd, $line, $args) = @$step;
+        $gui->command($cmd) if length $cmd;
+        my $stop = $gui->next_stop;
+        is $stop->[-2]{value}, $line, ($cmd || 'start') . ": at $line";
+        $gui->command('e \@_');
+        $gui->next_stop;
+        is $gui->reply, "$args\n", ($cmd || 'start') . ": \@_ is $args" if length $args;
+        is $gui->reply, "[]\n", 'after the end: empty' unless length $args;
+    }
+    $gui->command('q');
+    $gui->wait_eof;
 };
 
 subtest 'call stack' => sub {
@@ -202,9 +254,11 @@ PL
         'innermost first, each frame with the line it stands at';
     $gui->command('c');
     $gui->next_stop;
-    $gui->command('T');
-    is_deeply $gui->next_stop, [$clear, FakeGui::call_msg('ShowCallStack', '', '', ''), $poll],
-        'no frames after the end';
+    # A command queued while an evaluation runs raises the signal in the middle of it.
+    $gui->command_after_fetch('T');
+    $gui->command('e my $t = 1; $t + 1');
+    is_deeply $gui->next_stop, [$clear, FakeGui::put_msg('Reply', "2\n"), $poll, $clear,
+        FakeGui::call_msg('ShowCallStack', '', '', ''), $poll], 'no frames after the end, and no stop in the evaluation';
     $gui->command('q');
     $gui->wait_eof;
 };

@@ -23,15 +23,30 @@ sub spin {
 spin();
 PL
 
-# [name, commands: the last one sets the script running]
+# The same, with signal handlers of the script's own that a debugger might use to be woken.
+my $own_handlers = <<'PL';
+my $i = 0;
+sub spin {
+    while (1) {
+        $i++;
+        local $SIG{URG} = 'IGNORE';
+    }
+}
+$SIG{URG} = sub { };
+$SIG{IO} = 'IGNORE';
+spin();
+PL
+
+# [name, commands: the last one sets the script running, script, the loop's lines]
 my @cases = (
-    ['an endless loop run with c', ['c']],
-    ['an endless call stepped over with n', ['c 7', 'n']],
+    ['an endless loop run with c', ['c'], $spin, '4'],
+    ['an endless call stepped over with n', ['c 7', 'n'], $spin, '4'],
+    ['a script with its own SIGURG and SIGIO handlers', ['c'], $own_handlers, '4|5|6'],
 );
 for my $case (@cases) {
-    my ($name, $cmds) = @$case;
+    my ($name, $cmds, $script, $lines) = @$case;
     subtest $name => sub {
-        my $gui = FakeGui->start(script => $spin);
+        my $gui = FakeGui->start(script => $script);
         $gui->next_stop;
         my @cmds = @$cmds;
         my $run = pop @cmds;
@@ -43,8 +58,9 @@ for my $case (@cases) {
         $gui->serve_for(0.3);
         $gui->command('break');
         # The wait of next_stop is generous (FakeGui::TIMEOUT); no timing is asserted.
-        is_deeply $gui->next_stop, [$get, $clear, FakeGui::at_line(4), $poll],
-            'stopped inside the loop';
+        my $stop = $gui->next_stop;
+        like $stop->[-2]{value}, qr/\A(?:$lines)\z/, 'stopped inside the loop';
+        is_deeply $stop, [$get, $clear, FakeGui::at_line($stop->[-2]{value}), $poll], 'its messages';
         $gui->command('e $i > 0');
         $gui->next_stop;
         is $gui->reply, "1\n", 'the loop had run';

@@ -11,7 +11,19 @@ use FakeGui;
 alarm 300;
 
 my $lib = Cwd::abs_path("$FindBin::Bin/../lib");
-my $fake = Cwd::abs_path("$FindBin::Bin/lib/fake-perlscope");
+
+# The stand-in window, run by this perl whatever PATH a case gives the script.
+my $fake = do {
+    my $dir = File::Temp::tempdir(CLEANUP => 1);
+    open my $in, '<', "$FindBin::Bin/lib/fake-perlscope" or die;
+    my $text = do { local $/; <$in> };
+    $text =~ s/\A#![^\n]*/#!$^X/;
+    open my $out, '>', "$dir/fake-perlscope" or die;
+    print $out $text;
+    close $out;
+    chmod 0755, "$dir/fake-perlscope";
+    "$dir/fake-perlscope";
+};
 
 subtest 'the window killed: the script runs to its end with one warning' => sub {
     for my $when ('while stopped', 'while running') {
@@ -81,10 +93,11 @@ PL
     is $gui->stdout, "no alarm\n", 'the alarm was held while stopped';
 };
 
-# Runs a script with -d:Perlscope and the given environment, without PERLSCOPE_CONNECT;
-# returns (exit status, stdout, stderr).
+# Runs a script with -d:Perlscope, the given environment and perl options, without
+# PERLSCOPE_CONNECT; returns (exit status, stdout, stderr).
 sub run_debugged {
-    my (%env) = @_;
+    my ($env, @opts) = @_;
+    my %env = %$env;
     my $dir = File::Temp::tempdir(CLEANUP => 1);
     open my $fh, '>', "$dir/s.pl" or die;
     print $fh "print qq{pid \$\$\\n};\n";
@@ -98,7 +111,7 @@ sub run_debugged {
         chdir $dir;
         open STDOUT, '>', "$dir/out";
         open STDERR, '>', "$dir/err";
-        exec $^X, "-I$lib", '-d:Perlscope', 's.pl';
+        exec $^X, @opts, "-I$lib", '-d:Perlscope', 's.pl';
     }
     waitpid $pid, 0;
     my $status = $?;
@@ -122,7 +135,7 @@ subtest 'no window found: one clear error and the script runs' => sub {
     );
     for my $case (@cases) {
         my ($name, $env, $error) = @$case;
-        my ($status, $out, $err) = run_debugged(%$env);
+        my ($status, $out, $err) = run_debugged($env);
         is $status, 0, "$name: exit status 0";
         like $out, qr/\Apid \d+\n\z/, "$name: the script ran";
         like $err, qr/\ADevel::Perlscope: $error[^\n]*; the script runs without the debugger\.\n\z/,
@@ -147,7 +160,7 @@ subtest 'the window is started: from PERLSCOPE_SERVER, the registration, PATH' =
     for my $case (@cases) {
         my ($name, $env) = @$case;
         my $log = File::Temp->new;
-        my ($status, $out, $err) = run_debugged(%$env, FAKE_PERLSCOPE_LOG => "$log");
+        my ($status, $out, $err) = run_debugged({ %$env, FAKE_PERLSCOPE_LOG => "$log" });
         my ($pid) = $out =~ /\Apid (\d+)\n\z/;
         is $status, 0, "$name: exit status 0";
         ok $pid, "$name: the script ran";
@@ -155,6 +168,7 @@ subtest 'the window is started: from PERLSCOPE_SERVER, the registration, PATH' =
         my $seen = do { local $/; <$log> };
         my ($session) = $seen =~ s/^session=(\d+)\n//m ? ($1) : ();
         my ($parent) = $seen =~ s/^parent=(\d+)\n//m ? ($1) : ();
+        $seen =~ s/^env [^\n]*\n//mg;
         is $seen, join('', map { "$_\n" } 'args=--automation --channel-fd 3', 'stdin=/dev/null',
             'fd 3 socket=1', 'create ', 'call SetBaseDirectory',
             'put ScriptName', 'put CurrentLine', 'get Watches', 'put Watches', 'get Command', 'put Command',
@@ -162,6 +176,22 @@ subtest 'the window is started: from PERLSCOPE_SERVER, the registration, PATH' =
             "$name: started as --automation --channel-fd 3; a whole session";
         isnt $session, $own_session, "$name: the window has a session of its own";
         isnt $parent, $pid, "$name: the window is not the script's child";
+    }
+};
+
+subtest 'the window gets the user\'s environment, under taint mode too' => sub {
+    my $bin = File::Temp::tempdir(CLEANUP => 1);
+    # A relative directory makes PATH insecure for taint mode's exec.
+    my %env = (PATH => "$bin:bin:/usr/bin:/bin", IFS => " \t", CDPATH => '/tmp');
+    for my $opts ([], ['-T']) {
+        my $name = @$opts ? 'taint mode' : 'plain';
+        my $log = File::Temp->new;
+        my ($status, $out, $err) = run_debugged({ %env, PERLSCOPE_SERVER => $fake,
+            FAKE_PERLSCOPE_LOG => "$log" }, @$opts);
+        is $status, 0, "$name: exit status 0";
+        is $err, '', "$name: nothing on STDERR";
+        my %seen = do { local $/; <$log> } =~ /^env (\w+)=([^\n]*)$/mg;
+        is_deeply { map { $_ => $seen{$_} } keys %env }, \%env, "$name: PATH, IFS and CDPATH as they were";
     }
 };
 

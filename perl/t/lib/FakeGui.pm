@@ -51,6 +51,7 @@ sub start {
                $o{e} ? ('-e', $o{script}) : $name, @{ $o{args} || [] });
     my ($in_r, $in_w);
     if ($o{stdin_pipe}) { pipe($in_r, $in_w) or die "pipe: $!" }
+    my $started_at = Time::HiRes::time();
     my $pid = fork // die "fork: $!";
     if (!$pid) {
         chdir $dir or POSIX::_exit(120);
@@ -64,7 +65,7 @@ sub start {
     close $in_r if $in_r;
     $in_w->autoflush(1) if $in_w;
     my $self = bless {
-        dir => $dir, pid => $pid, stdin => $in_w, listen => $listen, sock => undef, buf => '', log => [],
+        dir => $dir, pid => $pid, started_at => $started_at, stdin => $in_w, listen => $listen, sock => undef, buf => '', log => [],
         mark => 0, pending => '', parked => undef, eof => 0, props => {}, calls => [],
         watches => '', temp_files => [], status => undef, keep_watches => $o{keep_watches},
     }, $class;
@@ -73,6 +74,8 @@ sub start {
 }
 
 sub dir { $_[0]{dir} }
+sub pid { $_[0]{pid} }
+sub started_at { $_[0]{started_at} }   # Time::HiRes::time() just before perl was started
 sub stdin { $_[0]{stdin} }      # the script's STDIN with stdin_pipe => 1
 
 sub _accept {

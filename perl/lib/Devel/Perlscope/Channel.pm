@@ -1,30 +1,37 @@
 # Devel::Perlscope::Channel: the JSON-lines channel between the debugger and one perlscope window.
-# Finds or starts the window process, sends one request at a time and reads its answer, and arms
-# signal-driven I/O so a running script notices the window's attention lines. It never decides what
-# the debugger does with a command; it only moves messages and reports a broken channel by dying
-# with a Devel::Perlscope::Channel::Broken object.
+# Connects to a listening window or has Devel::Perlscope::Launch start one, sends one request at a
+# time and reads its answer, and arms signal-driven I/O so a running script notices the window's
+# attention lines. It uses perl's own Socket, Fcntl and POSIX libraries through
+# Devel::Perlscope::Native, never their modules, so it loads no Perl code the script may use. It
+# never decides what the debugger does with a command; it only moves messages and reports a broken
+# channel by dying with a Devel::Perlscope::Channel::Broken object.
 # The protocol is specified in docs/protocol.md; a change to it updates that file too.
 package Devel::Perlscope::Channel;
 
-use strict;
-use warnings;
+# strict and all warnings: the bits the pragmas set, set without loading them
+BEGIN { $^H |= 0x602; ${^WARNING_BITS} = "\x55" x 32 }
 
-use Config ();
-use Devel::Perlscope::Codec ();
-use Fcntl ();
-use POSIX ();
-use Socket ();
+require Devel::Perlscope::Codec;
+require Devel::Perlscope::Native;
 
-# Part of the channel protocol: change both sides.
-use constant {
-    SPIN_TRIES => 200,   # non-blocking looks for an answer before a blocking read
-    PROTOCOL        => 1,
-    CLASS           => 'Perlscope.Document',
-    MAX_WAIT_MS     => 60000,
-    SERVER_FD       => 3,
-    REGISTRATION    => 'perlscope/server',
-    PROGRAM         => 'perlscope',
-};
+BEGIN {
+    my %constant = (
+        SPIN_TRIES      => 200,     # non-blocking looks for an answer before a blocking read
+        # The attention signal is SIGRTMAX minus this: a real-time signal, which a script does
+        # not take for its own as it may take SIGURG or SIGIO.
+        SIGNAL_BELOW_MAX => 7,
+        # Part of the channel protocol: change both sides.
+        PROTOCOL        => 1,
+        CLASS           => 'Perlscope.Document',
+        MAX_WAIT_MS     => 60000,
+    );
+    # Constant subs, made as the constant pragma makes them.
+    $Devel::Perlscope::Channel::{$_} = \$constant{$_} for keys %constant;
+}
+
+sub _socket { Devel::Perlscope::Native::value('Socket', $_[0]) }
+sub _fcntl  { Devel::Perlscope::Native::value('Fcntl', $_[0]) }
+sub _posix  { Devel::Perlscope::Native::value('POSIX', $_[0]) }
 
 # The channel dies with one of these when the other side is gone or talks nonsense.
 package Devel::Perlscope::Channel::Broken {
@@ -38,110 +45,75 @@ sub open_channel {
     my ($class) = @_;
     my ($sock, $err);
     if (defined(my $path = $ENV{PERLSCOPE_CONNECT})) {
-        ($sock, $err) = _connect(_untaint($path));
+        ($sock, $err) = _connect(untaint($path));
     } else {
-        my $program;
-        ($program, $err) = _find_server();
-        ($sock, $err) = _spawn($program) if defined $program;
+        local $^P = 0;
+        require Devel::Perlscope::Launch;
+        ($sock, $err) = Devel::Perlscope::Launch::start_window();
     }
     return (undef, $err) unless $sock;
-    my $self = bless { sock => $sock, buf => '', next_id => 0 }, $class;
-    $self->_arm_attention;
-    return $self;
+    return bless { sock => $sock, buf => '', next_id => 0, nosignal => _socket('MSG_NOSIGNAL'),
+        dontwait => _socket('MSG_DONTWAIT'), eintr => _posix('EINTR'),
+        eagain => { map { defined $_ ? ($_ => 1) : () } _posix('EAGAIN'), _posix('EWOULDBLOCK') },
+    }, $class;
+}
+
+# The socket library's constants for a stream socket between two processes, or nothing.
+sub unix_stream {
+    my ($unix, $stream) = (_socket('AF_UNIX'), _socket('SOCK_STREAM'));
+    return defined $unix && defined $stream && defined _socket('MSG_NOSIGNAL')
+        && defined _socket('MSG_DONTWAIT') && defined _posix('EINTR') ? ($unix, $stream) : ();
 }
 
 sub _connect {
     my ($path) = @_;
+    my ($unix, $stream) = unix_stream() or return (undef, "perl's Socket library is missing");
     my $sock;
-    socket($sock, Socket::AF_UNIX(), Socket::SOCK_STREAM(), 0)
-        or return (undef, "cannot create a socket: $!");
-    connect($sock, Socket::pack_sockaddr_un($path))
+    socket($sock, $unix, $stream, 0) or return (undef, "cannot create a socket: $!");
+    connect($sock, Devel::Perlscope::Native::fn('Socket', 'pack_sockaddr_un')->($path))
         or return (undef, "cannot connect to PERLSCOPE_CONNECT=$path: $!");
     return $sock;
 }
 
-# The window program: $PERLSCOPE_SERVER, else the registered path, else perlscope on PATH.
-sub _find_server {
-    if (defined(my $p = $ENV{PERLSCOPE_SERVER})) {
-        return _untaint($p) if -f $p && -x _;
-        return (undef, "PERLSCOPE_SERVER=$p is not an executable file");
+# Flushes STDOUT and STDERR, as IO::Handle's flush does, by setting $| for a moment.
+sub flush_std {
+    for my $fh (\*STDOUT, \*STDERR) {
+        next unless defined fileno $fh;
+        my $was = select $fh;
+        my $autoflush = $|;
+        $| = 1;
+        $| = $autoflush;
+        select $was;
     }
-    my $data = defined $ENV{XDG_DATA_HOME} && length $ENV{XDG_DATA_HOME}
-        ? $ENV{XDG_DATA_HOME} : (defined $ENV{HOME} ? "$ENV{HOME}/.local/share" : undef);
-    if (defined $data && open(my $fh, '<', "$data/" . REGISTRATION)) {
-        local $.;
-        my ($path, $proto) = (undef, '');
-        while (defined(my $line = <$fh>)) {
-            $line =~ s/\r?\n\z//;
-            if    ($line =~ /\Apath=(.+)\z/)     { $path = $1 }
-            elsif ($line =~ /\Aprotocol=(.*)\z/) { $proto = $1 }
-        }
-        close $fh;
-        return _untaint($path) if defined $path && $proto eq PROTOCOL && -f $path && -x _;
-    }
-    for my $dir (split /:/, defined $ENV{PATH} ? $ENV{PATH} : '') {
-        my $p = (length $dir ? $dir : '.') . '/' . PROGRAM;
-        return _untaint($p) if -f $p && -x _;
-    }
-    return (undef, 'cannot find the ' . PROGRAM . ' program (set PERLSCOPE_SERVER, '
-        . 'or run "' . PROGRAM . ' --register")');
 }
 
-# Starts "perlscope --automation --channel-fd 3" as a grandchild in its own session, with one end
-# of a socketpair on fd 3, and returns the other end.
-sub _spawn {
-    my ($program) = @_;
-    my ($mine, $theirs);
-    socketpair($mine, $theirs, Socket::AF_UNIX(), Socket::SOCK_STREAM(), Socket::PF_UNSPEC())
-        or return (undef, "cannot create a socket pair: $!");
-    STDOUT->flush if defined fileno STDOUT;     # nothing buffered may be written twice
-    STDERR->flush if defined fileno STDERR;
-    my $pid = fork;
-    return (undef, "cannot fork: $!") unless defined $pid;
-    if (!$pid) {
-        close $mine;
-        POSIX::setsid();
-        POSIX::_exit(0) if fork;                # the window must not be the script's child
-        open STDIN, '<', '/dev/null';
-        open STDOUT, '>>', '/dev/null';
-        open STDERR, '>&', \*STDOUT;
-        POSIX::dup2(fileno $theirs, SERVER_FD) if fileno $theirs != SERVER_FD;
-        # Keep this handle open until exec: freeing a handle on fd 3 would close fd 3.
-        open(my $fd3, '+<&=', SERVER_FD) or POSIX::_exit(126);
-        fcntl($fd3, Fcntl::F_SETFD(), 0);       # dup2 onto the same fd keeps close-on-exec
-        $ENV{PATH} = '/usr/bin:/bin';           # taint mode refuses exec with the caller's PATH
-        delete @ENV{qw(IFS CDPATH ENV BASH_ENV PERL5OPT PERL5DB PERLSCOPE_CONNECT)};
-        eval { exec { $program } $program, '--automation', '--channel-fd', SERVER_FD };
-        POSIX::_exit(127);                      # never fall back into the script or its END blocks
-    }
-    close $theirs;
-    waitpid $pid, 0;
-    return $mine;
-}
-
-# Signal-driven I/O: every line the window writes raises SIGURG, whose deferred ("safe") handler
-# sets $DB::signal, so perl calls DB::DB at the next statement. SIGURG is ignored by default, which
-# SIGIO is not. SA_RESTART keeps the script's own blocking reads from failing with EINTR.
-# The signal for an answer can arrive after the answer was read; the handler therefore only
-# raises $DB::signal while input is actually waiting.
+# Signal-driven I/O, armed when the script first runs: every line the window writes raises a
+# real-time signal (F_SETSIG), whose deferred ("safe") handler sets $DB::signal, so perl calls
+# DB::DB at the next statement. SA_RESTART keeps the script's own blocking reads from failing
+# with EINTR. The signal for an answer can arrive after the answer was read; the handler therefore
+# only raises $DB::signal while input is actually waiting. Without F_SETSIG (Linux only) there is
+# no Break while the script runs.
 sub _arm_attention {
     my ($self) = @_;
-    my %signo;
-    @signo{split ' ', $Config::Config{sig_name}} = split ' ', $Config::Config{sig_num};
-    my $urg = $signo{URG} or return;
+    $self->{armed} = 0;
+    my $sigaction = Devel::Perlscope::Native::fn('POSIX', 'sigaction');
+    my ($restart, $max) = (_posix('SA_RESTART'), _posix('SIGRTMAX'));
+    my ($setsig, $setown, $getfl, $setfl, $async) =
+        map { _fcntl($_) } qw(F_SETSIG F_SETOWN F_GETFL F_SETFL O_ASYNC);
+    return unless $sigaction && defined $restart && $max && defined $setsig && defined $setown
+        && defined $getfl && defined $setfl && defined $async;
+    my $signo = $max - SIGNAL_BELOW_MAX;
     my $handler = sub {
         local ($!, $^E);
         $DB::signal = 1 if $self->attention_due;
     };
-    my $sa = POSIX::SigAction->new($handler, POSIX::SigSet->new, POSIX::SA_RESTART());
-    $sa->safe(1);
-    POSIX::sigaction($urg, $sa);
+    Devel::Perlscope::Native::in_class('POSIX::SigAction', sub {
+        my $action = bless { HANDLER => $handler, FLAGS => $restart, SAFE => 1 }, 'POSIX::SigAction';
+        $sigaction->($signo, $action);
+    }) or return;
     my $s = $self->{sock};
-    fcntl($s, Fcntl::F_SETOWN(), 0 + $$) or return;
-    fcntl($s, Fcntl::F_SETSIG(), 0 + $urg) if defined &Fcntl::F_SETSIG;
-    my $flags = fcntl($s, Fcntl::F_GETFL(), 0);
-    fcntl($s, Fcntl::F_SETFL(), $flags | Fcntl::O_ASYNC()) if defined $flags;
-    $self->{armed} = 1;
+    fcntl($s, $setown, 0 + $$) && fcntl($s, $setsig, 0 + $signo) or return;
+    @$self{qw(armed getfl setfl async)} = (1, $getfl, $setfl, $async);
 }
 
 # Signal-driven I/O on or off. While the script stands still the module reads every line
@@ -149,11 +121,12 @@ sub _arm_attention {
 sub set_async {
     my ($self, $on) = @_;
     my $s = $self->{sock} or return;
+    $self->_arm_attention if $on && !defined $self->{armed};
     return unless $self->{armed};
-    my $flags = fcntl($s, Fcntl::F_GETFL(), 0);
+    my $flags = fcntl($s, $self->{getfl}, 0);
     return unless defined $flags;
-    my $want = $on ? ($flags | Fcntl::O_ASYNC()) : ($flags & ~Fcntl::O_ASYNC());
-    fcntl($s, Fcntl::F_SETFL(), $want) if $want != $flags;
+    my $want = $on ? ($flags | $self->{async}) : ($flags & ~$self->{async});
+    fcntl($s, $self->{setfl}, $want) if $want != $flags;
 }
 
 # Closes this process's handle only: after a fork the parent keeps its session.
@@ -238,9 +211,9 @@ sub _request {
     $req->{id} = $id;
     my $line = Devel::Perlscope::Codec::encode_line($req) . "\n";
     while (length $line) {
-        my $n = send($s, $line, Socket::MSG_NOSIGNAL());
+        my $n = send($s, $line, $self->{nosignal});
         if (!defined $n) {
-            next if $!{EINTR};
+            next if $! == $self->{eintr};
             die Devel::Perlscope::Channel::Broken->new("$!");
         }
         substr($line, 0, $n, '');
@@ -265,17 +238,17 @@ sub _fill {
     # The window usually answers within a fraction of a millisecond: look for the answer a few
     # times before sleeping in the read, which saves a wake-up on every exchange of a stop.
     for (1 .. SPIN_TRIES) {
-        my $n = recv($self->{sock}, my $chunk, 65536, Socket::MSG_DONTWAIT());
+        my $n = recv($self->{sock}, my $chunk, 65536, $self->{dontwait});
         if (defined $n && length $chunk) {
             $self->{buf} .= $chunk;
             return;
         }
-        last if !defined $n && !$!{EAGAIN} && !$!{EWOULDBLOCK} && !$!{EINTR};
+        last if !defined $n && !$self->{eagain}{0 + $!} && $! != $self->{eintr};
     }
     while (1) {
         my $n = sysread($self->{sock}, $self->{buf}, 65536, length $self->{buf});
         return if $n;
-        next if !defined $n && $!{EINTR};
+        next if !defined $n && $! == $self->{eintr};
         die Devel::Perlscope::Channel::Broken->new(defined $n ? 'end of stream' : "$!");
     }
 }
@@ -285,12 +258,12 @@ sub _bytes {
     my ($s) = @_;
     $s = "$s";
     utf8::encode($s) unless utf8::downgrade($s, 1);
-    return _untaint($s);
+    return untaint($s);
 }
 
 # Everything read from the window or the environment is tainted under -T; the debugger evaluates
 # it on the user's behalf, so it is trusted as the user's own input.
-sub _untaint {
+sub untaint {
     my ($s) = @_;
     ($s) = $s =~ /\A(.*)\z/s;
     return $s;

@@ -1,50 +1,27 @@
-# Devel::Perlscope::Codec: one JSON line of the channel to and from a Perl structure.
-# The line is UTF-8, as the window writes it. Requests go out in ASCII, every other character
-# escaped, keys sorted. A stop exchanges a handful of small messages, so the shapes the channel
-# uses most (a flat request; an answer holding null, a number or a string; the attention event)
-# are written and read here directly, several times faster than JSON::PP; anything else goes
-# through JSON::PP with the same result.
+# Devel::Perlscope::Codec: one JSON line of the channel to and from a Perl structure, without any
+# JSON module. Requests go out in ASCII, every other character escaped and keys sorted, as
+# JSON::PP->new->ascii->canonical writes them. Of the window's lines (UTF-8), the answer shapes a
+# stop exchanges are read here, each matched whole; any other line is left to
+# Devel::Perlscope::JsonReader, compiled when one first comes.
 package Devel::Perlscope::Codec;
 
-use strict;
-use warnings;
-
-use JSON::PP ();
-
-my $pp = JSON::PP->new->utf8->ascii->canonical;
+# strict and all warnings: the bits the pragmas set, set without loading them
+BEGIN { $^H |= 0x602; ${^WARNING_BITS} = "\x55" x 32 }
 
 my %escape = ("\"" => '\"', "\\" => '\\\\', "\n" => '\n', "\r" => '\r', "\t" => '\t',
               "\f" => '\f', "\b" => '\b');
 my %unescape = ('"' => '"', '\\' => '\\', '/' => '/', b => "\b", f => "\f", n => "\n",
                 r => "\r", t => "\t");
 
-# The request (a hash of scalars and arrays of scalars) as one line without its LF.
+# The request (nested hashes, arrays and scalars) as one line without its LF.
 sub encode_line {
-    my ($msg) = @_;
-    my @parts;
-    for my $key (sort keys %$msg) {
-        my $v = $msg->{$key};
-        my $text;
-        if (ref $v eq 'ARRAY') {
-            my @items;
-            for my $item (@$v) {
-                defined(my $t = _scalar($item)) or return $pp->encode($msg);
-                push @items, $t;
-            }
-            $text = '[' . join(',', @items) . ']';
-        } else {
-            defined($text = _scalar($v)) or return $pp->encode($msg);
-        }
-        push @parts, _string($key) . ':' . $text;
-    }
-    return '{' . join(',', @parts) . '}';
-}
-
-# A scalar as JSON, as JSON::PP writes it; undef for a reference, which only JSON::PP handles.
-sub _scalar {
     my ($v) = @_;
     return 'null' unless defined $v;
-    return undef if ref $v;
+    if (ref $v eq 'HASH') {
+        my @pairs = map { _string($_) . ':' . encode_line($v->{$_}) } sort keys %$v;
+        return '{' . join(',', @pairs) . '}';
+    }
+    return '[' . join(',', map { encode_line($_) } @$v) . ']' if ref $v eq 'ARRAY';
     return _is_number($v) ? "$v" : _string($v);
 }
 
@@ -52,9 +29,8 @@ sub _scalar {
 # (infinities and NaN, which JSON cannot hold, as strings).
 sub _is_number {
     my ($v) = @_;
-    no warnings 'numeric';
     return 0 if utf8::is_utf8($v);
-    return 0 unless length((my $dummy = '') & $v);
+    return 0 unless ($v ^ $v) eq '0';       # a bitwise op is numeric only on a number
     return 0 unless 0 + $v eq $v;
     return $v * 0 == 0;
 }
@@ -81,19 +57,23 @@ sub decode_line {
         return { id => 0 + $1, result => undef } if defined $2;
         return { id => 0 + $1, result => 0 + $3 } if defined $3;
         my ($id, $text) = ($1, $4);
-        # A quote not escaped (another shape of line), escapes other than the simple ones,
-        # surrogates and raw control characters are left to JSON::PP (its errors included).
-        # No repeated group in these patterns: a long string would exceed the regex engine's
+        # A quote not escaped (another shape of line), escapes other than the simple ones and
+        # \uXXXX outside the surrogates, and raw control characters go to the full reader. No
+        # repeated group in these patterns: a long string would exceed the regex engine's
         # recursion limit.
         if ($text !~ /(?:\A|[^\\])(?:\\\\)*"/
-            && $text !~ /\\(?!["\\\/bfnrt]|u(?![dD][89abAB])[0-9a-fA-F]{4})|[\x00-\x1f]/
+            && $text !~ /\\(?!["\\\/bfnrt]|u(?![dD][89a-fA-F])[0-9a-fA-F]{4})|[\x00-\x1f]/
             && utf8::decode($text)) {
             $text =~ s/\\(?:u([0-9a-fA-F]{4})|(.))/defined $1 ? chr hex $1 : $unescape{$2}/ges;
             return { id => 0 + $id, result => $text };
         }
     }
     return { event => 'attention' } if $line eq '{"event":"attention"}';
-    return eval { $pp->decode($line) };
+    unless (defined &Devel::Perlscope::JsonReader::read_line) {
+        local $^P = 0;
+        require Devel::Perlscope::JsonReader;
+    }
+    return Devel::Perlscope::JsonReader::read_line($line);
 }
 
 1;

@@ -3,19 +3,21 @@
 # overloaded operators or DESTROY. It does not evaluate anything: the debugger hands it values.
 package Devel::Perlscope::Format;
 
-use strict;
-use warnings;
-no overloading;     # dereference and stringify objects without running their overloads
+# strict, all warnings and "no overloading" (objects are dereferenced and stringified without
+# running their overloads), set as the pragmas set them
+BEGIN { $^H |= 0x602 | 0x01000000; ${^WARNING_BITS} = "\x55" x 32 }
 
-use Scalar::Util ();
-
-use constant {
-    MAX_BYTES => 4096,      # a value text is cut to this many bytes
-    MAX_ITEMS => 100,       # elements shown per array or hash
-    MAX_DEPTH => 4,         # nesting shown before a reference is given by its address
-    MAX_SORT  => 10000,     # hashes up to this size are shown with sorted keys
-    MAX_ARG   => 60,        # bytes per argument in a call-stack entry
-};
+BEGIN {
+    my %constant = (
+        MAX_BYTES => 4096,      # a value text is cut to this many bytes
+        MAX_ITEMS => 100,       # elements shown per array or hash
+        MAX_DEPTH => 4,         # nesting shown before a reference is given by its address
+        MAX_SORT  => 10000,     # hashes up to this size are shown with sorted keys
+        MAX_ARG   => 60,        # bytes per argument in a call-stack entry
+    );
+    # Constant subs, made as the constant pragma makes them.
+    $Devel::Perlscope::Format::{$_} = \$constant{$_} for keys %constant;
+}
 
 # Part of the channel protocol: change both sides. Control characters would split the fields
 # and rows of the exchange, so they travel escaped.
@@ -58,6 +60,19 @@ sub arg_text {
     return one_line($out, MAX_ARG);
 }
 
+# (class or undef, type) of a reference, as Scalar::Util's blessed and reftype give them; read from
+# the reference's text, which no overload changes here.
+sub ref_parts {
+    my ($v) = @_;
+    return "$v" =~ /\A(?:(.*)=)?([A-Z]+)\(0x[0-9a-f]+\)\z/s;
+}
+
+# The type of a reference ('HASH', 'ARRAY', ...); '' for a plain scalar.
+sub reftype {
+    my ($v) = @_;
+    return ref $v ? (ref_parts($v))[1] : '';
+}
+
 sub dump_value {
     my ($v) = @_;
     my $out = '';
@@ -87,12 +102,11 @@ sub _dump {
     if (!defined $v) { $$out .= 'undef'; return }
     if (!ref $v)     { $$out .= _atom($v); return }
 
-    my $type  = Scalar::Util::reftype($v);
-    my $class = Scalar::Util::blessed($v);
-    my $addr  = Scalar::Util::refaddr($v);
+    my ($class, $type) = ref_parts($v);
+    my $addr = 0 + $v;      # refaddr
     if ($type eq 'REGEXP') {
         my ($pat, $mods) = re::regexp_pattern($v);
-        $$out .= "$class=" if $class ne 'Regexp';
+        $$out .= "$class=" if defined $class && $class ne 'Regexp';
         $$out .= "qr/$pat/$mods";
         return;
     }
@@ -140,19 +154,16 @@ sub _dump {
 # walking, else 0.
 sub _walked_keys {
     my ($h) = @_;
-    unless (defined &B::svref_2object) {
-        local $^P = 0;
-        require B;
-    }
-    my $hv = B::svref_2object($h);
-    return $hv->RITER == -1 ? 0 : $hv->KEYS || 0;
+    my ($riter, $keys) = map { Devel::Perlscope::Native::fn('B', $_) } 'HV::RITER', 'HV::KEYS';
+    return 0 unless $riter && $keys;
+    my $hv = 0 + $h;    # what B's objects hold: the address of the hash
+    return $riter->(\$hv) == -1 ? 0 : $keys->(\$hv) || 0;
 }
 
 # A plain scalar inside a structure: numbers bare, everything else as a double-quoted string.
 sub _atom {
     my ($s) = @_;
-    return "$s" if Scalar::Util::looks_like_number($s)
-        && $s =~ /\A-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][-+]?[0-9]+)?\z/;
+    return "$s" if $s =~ /\A-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][-+]?[0-9]+)?\z/;
     return _atom_quoted($s);
 }
 

@@ -1,0 +1,340 @@
+# Devel::Perlscope::Session: the debugger proper, in package DB: DB::DB, which perl calls at the
+# statements where the script may stop; serving a stop (where it stands, the watches, the command
+# loop); an uncaught die; the end of the program; attaching to the window and detaching. What a
+# debug run may not need (commands, evaluation) is compiled once it is needed.
+package DB;
+
+# strict and all warnings: the bits the pragmas set, set without loading them
+BEGIN { $^H |= 0x602; ${^WARNING_BITS} = "\x55" x 32 }
+
+require Devel::Perlscope::Native;
+require Devel::Perlscope::Channel;
+
+# ---------------------------------------------------------------------------------------------
+# Protocol constants. Part of the channel protocol: change both sides.
+
+BEGIN {
+    my %constant = (
+        M_SCRIPT_NAME   => 'ScriptName',
+        M_CURRENT_LINE  => 'CurrentLine',
+        M_COMMAND       => 'Command',
+        M_WATCHES       => 'Watches',
+        M_REPLY         => 'Reply',
+        M_BP_SET        => 'BreakpointSet',
+        M_BP_CLEARED    => 'BreakpointCleared',
+        M_BP_ALL_CLEARED=> 'AllBreakpointsCleared',
+        M_SET_LINE_TEXT => 'SetLineText',
+        M_SET_LINE_COUNT=> 'SetLineCount',
+        M_SET_BASE_DIR  => 'SetBaseDirectory',
+        M_SHOW_STACK    => 'ShowCallStack',
+        M_NEW_TEMP_FILE => 'NewTempFile',
+
+        LIST_SEPARATOR  => "\x1e",      # between the fields of Watches and the call-stack entries
+        EXPR_SEPARATOR  => "\t",        # between the expressions (and values) of one list
+        REPLY_END       => "\n",        # every reply ends with one character the window drops
+        ENDED_LINE      => -1,          # CurrentLine once the program has ended
+        MAX_SOURCE_LINES => 32767,      # SetLineCount takes a 16-bit count
+        POLL_MS         => 60000,       # one long poll of Command
+        DEFAULT_CONDITION => '1',
+
+        # Command texts (see run_command for what each does).
+        C_GO => 'c', C_STEP => 's', C_NEXT => 'n', C_RETURN => 'r', C_QUIT => 'q', C_BREAK => 'break',
+        C_DELETE_ALL => 'B *', C_SOURCE => 'source', C_WATCHES => 'watches', C_STACK => 'T',
+    );
+    # Constant subs, made as the constant pragma makes them.
+    $DB::{$_} = \$constant{$_} for keys %constant;
+}
+
+# ---------------------------------------------------------------------------------------------
+# State.
+
+# Perl's own debugger interface.
+our ($single, $signal, $trace, $sub, %sub);
+$single = 0;        # no stops while the script compiles; perl sets it at run start ($^P & 0x20)
+$signal = 0;
+$trace  = 0;
+
+our $over = 0;      # DB::sub runs the callee with $single off while this is set
+our @saved;         # the script's $@ $! $^E $, $/ $\ $^W while a stop is served
+our ($evalpkg, $evalhints, $evalhh, $evalwarn) = ('main', 0, undef, undef);  # where code is compiled
+our $evalarg;       # the expression or statement being evaluated
+our $command;       # the command text being carried out
+
+# Shared with Devel::Perlscope::Commands and Devel::Perlscope::Eval.
+our $chan;          # Devel::Perlscope::Channel; undef when not attached (any more)
+our $owner = $$;    # only this process talks to the window; a forked child detaches
+our $mode = 'step'; # 'step', 'over', 'out' or 'run': what the script does until the next stop
+our $target = 0;    # over: sub depth at which to stop; out: caller() index that must vanish
+our %bp;            # $bp{$file}{$line} = condition text, breakpoints set by the window
+our %temp;          # "$file\0$line" => [$file, $line], one-shot targets of "c N" and "u N"
+our $cur_file;      # the file last sent as ScriptName
+our ($stop_file, $stop_line);   # where the script stands during a stop
+our $started = 0;   # the first stop has been made
+our $ended = 0;     # serving commands after the program's end
+our $hooked = 0;    # DB::sub is installed
+our $in_stop = 0;   # a stop is being served (the die hook must not start another)
+our $from_die = 0;  # the stop being served is an uncaught die's
+
+# ---------------------------------------------------------------------------------------------
+# Stopping: DB::DB runs at statements when $single or $signal is set or the line has a breakpoint.
+
+sub DB {
+    return if $in_stop;         # evaluations of a stop served outside DB::DB (die, end) run on
+    unless ($chan) { $single = 0; return }
+    # Fast path of "r": every statement left in the frame being left comes here.
+    if ($mode eq 'out' && !$signal && defined caller($target)) {
+        my (undef, $f, $l) = caller;
+        return unless ($bp{$f} && exists $bp{$f}{$l}) || exists $temp{"$f\0$l"};
+    }
+    if ($$ != $owner) { drop(); return }
+    if ($INC{'threads.pm'} && threads->tid) { $single = 0; return }
+    return if !$started && ${^GLOBAL_PHASE} ne 'RUN';      # INIT blocks run before the script
+
+    my @c = caller 0;
+    ($evalpkg, $stop_file, $stop_line, $evalhints, $evalwarn, $evalhh) = @c[0, 1, 2, 8, 9, 10];
+    @saved = ($@, $!, $^E, $,, $/, $\, $^W);
+    local $from_die = 0;
+    &guarded;                   # "&": the script's @_ stays visible to evaluations
+    ($@, $!, $^E, $,, $/, $\, $^W) = @saved;
+}
+
+# Runs decide (or, for the die hook, serve_stop) with the script's alarm held and its die
+# handler kept out; a broken channel or a failure of our own detaches.
+sub guarded {
+    my $alarm = alarm 0;        # a pending alarm of the script must not fire inside the debugger
+    my $ok = do {
+        local $SIG{__DIE__};
+        local $in_stop = 1;
+        eval { $from_die ? &serve_stop : &decide; 1 };
+    };
+    my $err = $@;
+    detach($err) unless $ok;
+    &settle_signal;
+    alarm $alarm if $alarm;
+}
+
+# The answers to our own requests raise the signal too: keep it only for a command still to be
+# taken.
+sub settle_signal {
+    $signal = $chan && $chan->attention_due ? 1 : 0;
+}
+
+# Takes a command that became pending while the script ran, then stops when something says so.
+sub decide {
+    my $why = '';
+    $why = &take_pending if $signal;
+    if (!$why && exists $temp{"$stop_file\0$stop_line"}) {
+        $why = 'target';
+    }
+    if (!$why && $bp{$stop_file} && defined($evalarg = $bp{$stop_file}{$stop_line})) {
+        $why = 'breakpoint' if &condition_holds;
+    }
+    if (!$why) {
+        if    ($mode eq 'step') { $why = 'step' }
+        elsif ($mode eq 'over') { $why = 'step' if (stack_shape())[2] <= $target }
+        elsif ($mode eq 'out')  { $why = 'step' if (stack_shape())[0] < $target }
+        else                    { $single = 0; $over = 0 }  # a local() in DB::sub gave $single back
+    }
+    &serve_stop if $why;
+}
+
+# The window wrote an attention line: a command is pending while nobody polls. "break" stops
+# here; execution commands change what the script does from here on; others are carried out at
+# once and the script runs on.
+sub take_pending {
+    $chan->drain;
+    while (1) {
+        my $cmd = $chan->get(M_COMMAND);
+        return '' if $cmd eq '';
+        $chan->put(M_COMMAND, '');
+        return 'break' if $cmd eq C_BREAK;
+        $command = $cmd;
+        return '' if &run_command;
+    }
+}
+
+sub serve_stop {
+    $chan->set_async(0);        # standing still: every line is read here, no signals needed
+    clear_targets() if %temp;
+    flush_output();
+    if (!defined $cur_file || $cur_file ne $stop_file) {
+        $chan->put(M_SCRIPT_NAME, "$stop_file");
+        $cur_file = $stop_file;
+    }
+    $chan->put(M_CURRENT_LINE, 0 + $stop_line);
+    $started = 1;
+    load('Devel/Perlscope/Eval.pm') unless defined &update_watches;
+    &update_watches;    # the window's expression lists show the values at every stop
+    &command_loop;
+    $chan->set_async(1) if $chan;
+}
+
+# The script's output so far shows up while it stands still.
+sub flush_output {
+    Devel::Perlscope::Channel::flush_std();
+}
+
+# Polls Command until an execution command arrives; clears each command it takes.
+sub command_loop {
+    while ($chan) {
+        my $cmd = $chan->get(M_COMMAND, POLL_MS);
+        next if $cmd eq '';
+        $chan->put(M_COMMAND, '');
+        $command = $cmd;
+        return if &run_command;
+    }
+}
+
+# A die that nothing catches stops where it happened, before anything unwinds.
+sub on_die {
+    return if !$chan || $in_stop || !defined $^S || $$ != $owner;
+    my @c = caller 0;
+    # Thrown inside the debugger, or by perl where no statement stands ("END failed").
+    return if $c[0] eq 'DB' || !$c[2];
+    return if $^S && (${^GLOBAL_PHASE} ne 'END' && ${^GLOBAL_PHASE} ne 'INIT' || caught());
+    ($evalpkg, $stop_file, $stop_line, $evalhints, $evalwarn, $evalhh) = @c[0, 1, 2, 8, 9, 10];
+    @saved = ($_[0], $!, $^E, $,, $/, $\, $^W);    # $@ shows the message that is being thrown
+    {
+        my @f = caller 1;
+        @_ = $f[4] ? @DB::args : ();              # evaluations see the dying sub's arguments
+    }
+    local $from_die = 1;
+    &guarded;
+    (undef, $!, $^E, $,, $/, $\, $^W) = @saved;   # a die exits with errno when it is set
+    return;
+}
+
+# Whether an eval of the script catches the die being thrown in an END or INIT block: perl's own
+# eval around the block (file line 0) does not count, the script cannot catch what dies there.
+sub caught {
+    my $inner = 'DB::on_die';
+    for (my $i = 1; my @f = caller $i; $i++) {
+        return 1 if $f[3] eq '(eval)' && ($f[2] || $inner !~ /::(?:END|INIT)\z/);
+        $inner = $f[3];
+    }
+    return 0;
+}
+
+# The program has ended (our END block runs last): report it and keep serving commands until an
+# execution command or q.
+sub ended {
+    return if !$chan || $$ != $owner || ($INC{'threads.pm'} && threads->tid);
+    hooks_off() if $hooked;
+    $single = 0;
+    $ended = 1;
+    ($evalpkg, $evalhints, $evalwarn, $evalhh) = ('main', 0, undef, undef);
+    ($stop_file, $stop_line) = ($cur_file, undef);
+    @saved = ($@, $!, $^E, $,, $/, $\, $^W);
+    my $ok = do {
+        local $SIG{__DIE__};
+        local $in_stop = 1;
+        eval {
+            flush_output();
+            if (!defined $cur_file) {   # it never stopped: no statement ran, or none compiled
+                $cur_file = $stop_file = "$0";
+                $chan->put(M_SCRIPT_NAME, $cur_file);
+            }
+            $chan->put(M_CURRENT_LINE, ENDED_LINE);
+            &command_loop;
+            $chan->release if $chan;
+            1;
+        };
+    };
+    my $err = $@;
+    $ok ? drop() : detach($err);
+    ($@, $!, $^E, $,, $/, $\, $^W) = @saved;
+}
+
+END {
+    local $?;           # our requests must not change the script's exit status
+    ended();
+}
+
+# ---------------------------------------------------------------------------------------------
+# Commands, and the breakpoints they leave for perl.
+
+# Carries out $command; Devel::Perlscope::Commands, which does it, is compiled at the first one.
+# Returns true for an execution command: the stop is over.
+sub run_command {
+    load('Devel/Perlscope/Commands.pm') unless defined &carry_out;
+    &carry_out;
+}
+
+# Compiles one of the debugger's own files that a debug run may not need, once it is needed.
+sub load {
+    my ($file) = @_;
+    local $^P = 0;
+    require $file;
+}
+
+# Perl calls this after each require has compiled its file: breakpoints of a file required
+# again (after a delete from %INC) go onto its new ops. ("do FILE" has no such hook.)
+sub postponed {
+    my ($g) = @_;
+    return unless $chan && ref \$g eq 'GLOB';
+    my $f = ${*$g};
+    my $lines = $bp{$f} or return;
+    for my $l (keys %$lines) {
+        breakable($f, $l) ? flag($f, $l, 1) : delete $lines->{$l};
+    }
+}
+
+# ---------------------------------------------------------------------------------------------
+# Attaching and detaching.
+
+# Ends the session in this process without a word: hooks and breakpoints off, channel closed
+# (only our handle: after a fork the parent keeps talking). Hooks, breakpoints and targets exist
+# only once commands came, and with them Devel::Perlscope::Commands.
+sub drop {
+    $chan->close_channel if $chan;
+    undef $chan;
+    hooks_off() if $hooked;
+    $single = 0;
+    $over = 0;
+    $mode = 'run';
+    for my $f (keys %bp) {
+        for my $l (keys %{ $bp{$f} }) { flag($f, $l, 0) }
+    }
+    %bp = ();
+    clear_targets() if %temp;
+}
+
+# The channel broke (or the debugger itself failed): the script runs on to its end.
+sub detach {
+    my ($err) = @_;
+    my $why = ref $err eq 'Devel::Perlscope::Channel::Broken' ? $err->why : "internal error: $err";
+    $why =~ s/\n+\z//;
+    drop();
+    local $SIG{__WARN__};
+    warn "Devel::Perlscope: lost the perlscope window ($why);"
+       . " the script runs on without the debugger.\n";
+}
+
+sub attach {
+    my ($c, $err) = Devel::Perlscope::Channel->open_channel;
+    if (!$c) {
+        $^P &= ~0x20;       # no single step at run start
+        local $SIG{__WARN__};
+        warn "Devel::Perlscope: $err; the script runs without the debugger.\n";
+        return;
+    }
+    $chan = $c;
+    my $ok = eval {
+        $chan->create;
+        my $getcwd = Devel::Perlscope::Native::fn('POSIX', 'getcwd');
+        $chan->call(M_SET_BASE_DIR, $getcwd ? $getcwd->() : '');
+        1;
+    };
+    if (!$ok) { $^P &= ~0x20; detach($@); return }
+    &settle_signal;
+    $SIG{__DIE__} = \&on_die;
+    unless (defined &CORE::GLOBAL::fork) {
+        *CORE::GLOBAL::fork = sub () {
+            my $pid = CORE::fork();
+            drop() if defined $pid && !$pid;    # the child runs on undebugged
+            return $pid;
+        };
+    }
+}
+
+1;
