@@ -1,7 +1,9 @@
 #!/bin/sh
-# Runs the Perl-side benchmarks of Devel::Perlscope: the cost of running freely under the
-# debugger (wall time and cachegrind instructions against plain perl) and one step's round trip.
-# Options go to overhead.pl: --rounds N, --cachegrind-rounds N (0 skips valgrind), --repeat N.
+# Runs the Perl-side benchmarks of Devel::Perlscope: its fixed cost to the first stop (cachegrind
+# instructions against a do-nothing -d module, wall time against plain perl -e 1), the cost of
+# running freely under it (against plain perl) and one step's round trip.
+# Options go to overhead.pl: --rounds N, --cachegrind-rounds N (0 skips valgrind), --repeat N,
+# --starts N.
 set -e
 here=$(dirname "$0")
 perl "$here/overhead.pl" "$@"
