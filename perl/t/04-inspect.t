@@ -263,6 +263,26 @@ PL
     $gui->wait_eof;
 };
 
+subtest 'call stack: file names as their bytes' => sub {
+    my %files = ("new\nline.pl" => "sub nl { return 1 }\n1;\n", "tab\tcaf\xc3\xa9.pl" => "sub tb { return nl() }\n1;\n",
+                 "rec\x1esep.pl" => "sub rs { return tb() }\n1;\n");
+    my %escaped = ("\n" => '\n', "\t" => '\t', "\x1e" => '\x1e');
+    my $gui = FakeGui->start(files => \%files, script => join('', map {
+        (my $name = $_) =~ s/([\n\t\x1e])/$escaped{$1}/g; qq{require "./$name";\n} } sort keys %files) . "rs();\n");
+    $gui->next_stop;
+    for my $cmd ('c 4', 's', 's', 's') {
+        $gui->command($cmd);
+        $gui->next_stop;
+    }
+    $gui->command('T');
+    my $stack = $gui->next_stop->[1]{args};
+    is $stack->[1], join('', map { "$_\x1e" } "./new\nline.pl", "./tab\tcaf\xc3\xa9.pl", './rec\x{1e}sep.pl',
+        'script.pl'), 'raw bytes; the list separator alone is escaped (such a name matches no file)';
+    is $stack->[2], "1\x1e1\x1e1\x1e4\x1e", 'lines';
+    $gui->command('q');
+    $gui->wait_eof;
+};
+
 subtest 'source of an -e script' => sub {
     my $gui = FakeGui->start(e => 1, script => "my \$a = 1;\nprint \"a=\$a\\n\";");
     is_deeply $gui->next_stop->[2], FakeGui::script_name('-e'), 'the name perl gives it';

@@ -1,4 +1,5 @@
-// CCallStackDlg: unpacking the three lists, the rows, the default button and Go to.
+// CCallStackDlg: unpacking the three lists, the rows, the default button and Go to. File names
+// arrive as their bytes: a row shows them with control characters escaped, Go to matches the bytes.
 #include "dialogs/CallStackDlg.h"
 #include "dialogs/DebugDialogLayout.h"
 #include "dialogs/ScriptViewAccess.h"
@@ -29,6 +30,28 @@ std::string FormatRow(const std::string& strFormat, const std::string* args)
         } else {
             out += strFormat[i];
         }
+    }
+    return out;
+}
+
+// A file name as a row shows it: tab, LF and CR as \t, \n and \r, the other control characters
+// as \x{hh}, as the debugger writes value texts; all other bytes as they are.
+std::string DisplayName(const std::string& strName)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : strName) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (b < 0x20 || b == 0x7f)
+            out += std::string("\\x{") + hex[b >> 4] + hex[b & 0xf] + "}";
+        else
+            out += c;
     }
     return out;
 }
@@ -78,7 +101,7 @@ void CCallStackDlg::OnInitDialog()
     if (m_pFrames->GetLineCount() == 0) {
         const std::string strFormat = LoadString(IDS_FRAME_ROW);
         for (int i = 0; i < GetFrameCount(); ++i) {
-            const std::string args[3] = {m_texts[size_t(i)], PieceAt(m_files, i), PieceAt(m_lines, i)};
+            const std::string args[3] = {m_texts[size_t(i)], DisplayName(PieceAt(m_files, i)), PieceAt(m_lines, i)};
             m_pFrames->AddLine(FormatRow(strFormat, args));
         }
     }

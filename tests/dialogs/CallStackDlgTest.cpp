@@ -90,6 +90,43 @@ TEST_F(CallStackDlgTest, RowsShowTextFileAndLineAndMissingPiecesAsEmpty)
     EXPECT_TRUE(dlg.GetOkButton()->isDefault());
 }
 
+TEST_F(CallStackDlgTest, FileNamesShowControlCharactersEscapedAndMatchByTheirBytes)
+{
+    // The debugger sends a name as its bytes; only 0x1E, the list separator, cannot travel and
+    // comes escaped, so that name matches no file.
+    struct Case {
+        const char* name;
+        std::string file;       // on disk, in the base directory, and the script of the dialog
+        std::string sent;       // the file name the debugger sends
+        std::string shown;      // what the row shows of it
+        bool bMatches;          // Go to is the default: the frame is the script
+    } cases[] = {
+        {"newline", "new\nline.pl", "new\nline.pl", "new\\nline.pl", true},
+        {"tab, CR, DEL and other controls", "a\tb\rc\x7f\x01.pl", "a\tb\rc\x7f\x01.pl",
+         "a\\tb\\rc\\x{7f}\\x{01}.pl", true},
+        {"UTF-8 and a backslash as they are", "caf\xc3\xa9\\x.pl", "caf\xc3\xa9\\x.pl", "caf\xc3\xa9\\x.pl", true},
+        {"the list separator arrives escaped", "rec\x1esep.pl", "rec\\x{1e}sep.pl", "rec\\x{1e}sep.pl", false},
+    };
+    const std::string strFormat = LoadString(50034);
+    for (const Case& c : cases) {
+        QFile f(m_dir.filePath(QString::fromStdString(c.file)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << c.name;
+        f.close();
+        const CPath script(m_dir.filePath(QString::fromStdString(c.file)).toStdString());
+        CCallStackDlg dlg(script, m_base, "main::f" + S, c.sent + S, "7" + S);
+        dlg.show();
+        ASSERT_EQ(dlg.GetFrameList()->m_lines.size(), 1u) << c.name;
+        EXPECT_NE(dlg.GetFrameList()->m_lines[0].find(c.shown), std::string::npos) << c.name;
+        EXPECT_EQ(dlg.GetFrameList()->m_lines[0].find_first_of(std::string("\t\n\r\x01\x1e\x7f")),
+                  std::string::npos) << c.name;
+        dlg.GetFrameList()->m_nCurLine = 0;
+        dlg.OnSelChange();
+        EXPECT_EQ(dlg.GetGotoButton()->isDefault(), c.bMatches) << c.name;
+        dlg.GetGotoButton()->click();
+        EXPECT_EQ(dlg.GetChosenLine(), c.bMatches ? 7 : 0) << c.name;
+    }
+}
+
 TEST_F(CallStackDlgTest, GoToIsTheDefaultOnlyForFramesOfThisScript)
 {
     Make();

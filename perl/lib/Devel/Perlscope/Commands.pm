@@ -250,7 +250,9 @@ sub show_call_stack {
     my @packed = ('', '', '');
     for my $i (0 .. $#texts) {
         $packed[0] .= Devel::Perlscope::Format::one_line($texts[$i]) . LIST_SEPARATOR;
-        $packed[1] .= Devel::Perlscope::Format::one_line($files[$i]) . LIST_SEPARATOR;
+        # The name's bytes; the list separator alone cannot travel and is escaped.
+        (my $file = "$files[$i]") =~ s/\x1e/\\x{1e}/g;
+        $packed[1] .= $file . LIST_SEPARATOR;
         $packed[2] .= (0 + $lines[$i]) . LIST_SEPARATOR;
     }
     $chan->call(M_SHOW_STACK, @packed);
