@@ -1,6 +1,6 @@
 // The start prefilter: a walk of every path the matcher can take before it consumes a byte (the
-// start bytes), a walk of the nodes every match passes through in order (the literal), and the
-// scan that combines them. Both walks follow the node links exactly as MatchNodes does.
+// start bytes), a walk of the nodes every match passes through in order (the literal, or else the
+// smallest set), and the scan that combines them. Both walks follow the node links exactly as MatchNodes does.
 //
 // Why a passed-over start cannot change a result: RegExecute stops at the first attempt that
 // reaches the depth bound, so a start may be skipped only if its attempt fails below the bound.

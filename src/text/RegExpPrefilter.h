@@ -1,7 +1,7 @@
 // The engine's start prefilter: facts derived once from a compiled program (the bytes a match can
-// begin with, a literal or else a set of bytes every match contains and where it lies) and the
-// search for the next start worth an attempt. Exact: it passes over a start only where the attempt would fail without
-// nearing the matcher's depth bound, so every result of RegExecute stays the same.
+// begin with, a literal or else a set of bytes every match contains, and where it lies) and the
+// search for the next start worth an attempt. Exact: it passes over a start only where the attempt
+// would fail short of the matcher's depth bound, so every result of RegExecute stays the same.
 #pragma once
 #include "text/ByteScan.h"
 #include <cstddef>
@@ -19,8 +19,8 @@ struct RegPrefilter {
     unsigned char literalFixed;   // the literal begins exactly literalOffset bytes after the start
     int32_t literalOffset;        // bytes from a match's start to the literal: exact or at least
     ScanLiteral literal;          // a literal every match contains; length 0: none known
-    int32_t requiredOffset;       // without a literal: at least this many bytes after the start
-    ScanSet required;             // lies a member of this set in every match; count 0: none known
+    ScanSet required;             // without a literal: a set every match holds a member of (count
+    int32_t requiredOffset;       // 0: none known), at least this many bytes after its start
     ScanSet start;                // the bytes a match can begin with past the line start
 };
 
