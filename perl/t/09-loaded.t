@@ -61,6 +61,32 @@ for my $case (@scripts) {
     };
 }
 
+subtest 'the debugger\'s later parts load after the script emptied @INC and changed directory' => sub {
+    my $gui = FakeGui->start(relative_lib => 1, script => <<'PL');
+@INC = ();
+chdir '/';
+my %h = (k => [1]);
+print "ran\n";
+PL
+    $gui->next_stop;
+    # Commands, evaluation with a hash (B), the console (POSIX), the call stack.
+    for my $cmd ('c 4', 'e \%h', 'x print "out\n"', 'T') {
+        $gui->command($cmd);
+        $gui->next_stop;
+    }
+    my @calls = $gui->calls;
+    is $calls[-1][0], 'ShowCallStack', 'the call stack came';
+    $gui->command('e \%h');
+    $gui->next_stop;
+    is $gui->reply, qq({"k" => [1]}\n), 'values are shown';
+    $gui->command('c');
+    is_deeply $gui->next_stop, FakeGui::stop_at(-1), 'the script ran to its end';
+    $gui->command('q');
+    $gui->wait_eof;
+    is $gui->stdout, "ran\n", 'its output';
+    is $gui->stderr, '', 'the debugger stayed attached';
+};
+
 subtest 'every module the script loads can be stepped into' => sub {
     my $gui = FakeGui->start(script => <<'PL');
 use JSON::PP ();

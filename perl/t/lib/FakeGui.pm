@@ -30,10 +30,11 @@ my %canonical = map { lc($_) => $_ } qw(ScriptName CurrentLine Command Watches R
     SetBaseDirectory ShowCallStack NewTempFile);
 
 # start(script => TEXT [, name => 'script.pl', e => 1, args => [...], perl_opts => [...],
-#       env => {...}, files => { name => TEXT }, stdin_pipe => 1, wrap => [...]])
+#       env => {...}, files => { name => TEXT }, stdin_pipe => 1, wrap => [...], relative_lib => 1])
 # With e => 1 the script is passed with -e instead of as a file; the script's STDIN is /dev/null
 # unless stdin_pipe gives a pipe whose writing end is $gui->stdin; wrap is a command that runs
-# perl (a profiler, for the benchmarks).
+# perl (a profiler, for the benchmarks); relative_lib gives perl the module's directory relative
+# to the script's.
 sub start {
     my ($class, %o) = @_;
     my $dir = Cwd::abs_path(File::Temp::tempdir('perlscope-t-XXXXXX', TMPDIR => 1, CLEANUP => 1));
@@ -47,7 +48,8 @@ sub start {
         print $fh $files{$f};
         close $fh;
     }
-    my @cmd = (@{ $o{wrap} || [] }, $^X, "-I$lib", @{ $o{perl_opts} || [] }, '-d:Perlscope',
+    my $inc = $o{relative_lib} ? File::Spec->abs2rel($lib, $dir) : $lib;
+    my @cmd = (@{ $o{wrap} || [] }, $^X, "-I$inc", @{ $o{perl_opts} || [] }, '-d:Perlscope',
                $o{e} ? ('-e', $o{script}) : $name, @{ $o{args} || [] });
     my ($in_r, $in_w);
     if ($o{stdin_pipe}) { pipe($in_r, $in_w) or die "pipe: $!" }

@@ -47,8 +47,7 @@ sub open_channel {
     if (defined(my $path = $ENV{PERLSCOPE_CONNECT})) {
         ($sock, $err) = _connect(untaint($path));
     } else {
-        local $^P = 0;
-        require Devel::Perlscope::Launch;
+        Devel::Perlscope::Native::load_own('Devel/Perlscope/Launch.pm');
         ($sock, $err) = Devel::Perlscope::Launch::start_window();
     }
     return (undef, $err) unless $sock;

@@ -8,6 +8,8 @@ package Devel::Perlscope::Codec;
 # strict and all warnings: the bits the pragmas set, set without loading them
 BEGIN { $^H |= 0x602; ${^WARNING_BITS} = "\x55" x 32 }
 
+require Devel::Perlscope::Native;
+
 my %escape = ("\"" => '\"', "\\" => '\\\\', "\n" => '\n', "\r" => '\r', "\t" => '\t',
               "\f" => '\f', "\b" => '\b');
 my %unescape = ('"' => '"', '\\' => '\\', '/' => '/', b => "\b", f => "\f", n => "\n",
@@ -69,10 +71,8 @@ sub decode_line {
         }
     }
     return { event => 'attention' } if $line eq '{"event":"attention"}';
-    unless (defined &Devel::Perlscope::JsonReader::read_line) {
-        local $^P = 0;
-        require Devel::Perlscope::JsonReader;
-    }
+    Devel::Perlscope::Native::load_own('Devel/Perlscope/JsonReader.pm')
+        unless defined &Devel::Perlscope::JsonReader::read_line;
     return Devel::Perlscope::JsonReader::read_line($line);
 }
 

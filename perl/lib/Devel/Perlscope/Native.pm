@@ -67,13 +67,37 @@ sub in_class {
     return $result;
 }
 
+# Compiles one of the debugger's own files ('Devel/Perlscope/Commands.pm') when it is first
+# needed: with $^P off, and from where the debugger was loaded, whatever the script has done to
+# @INC or its working directory since.
+sub load_own {
+    my ($file) = @_;
+    local $^P = 0;
+    local @INC = (_own_lib(), @INC);
+    require $file;
+}
+
+my ($own_lib, @startup_inc);    # taken when the debugger starts: see _own_lib
+
+sub _own_lib {
+    return $own_lib if defined $own_lib;
+    @startup_inc = grep { !ref } @INC;
+    ($own_lib = $INC{'Devel/Perlscope/Native.pm'}) =~ s{/?Devel/Perlscope/Native\.pm\z}{};
+    $own_lib = '.' unless length $own_lib;
+    if ($own_lib !~ m{\A/} && (my $getcwd = fn('POSIX', 'getcwd'))) {
+        $own_lib = $getcwd->() . "/$own_lib";
+    }
+    ($own_lib) = $own_lib =~ /\A(.*)\z/s;      # under taint mode: it is where perl found us
+    return $own_lib;
+}
+
 my %dl;     # the dynamic loader's functions: load, find, install
 
 sub _boot {
     my ($lib) = @_;
     return {} unless _dynaloader();
     my $so;
-    for my $dir (@INC) {
+    for my $dir (@INC, @startup_inc) {
         next if ref $dir;
         if (-f "$dir/auto/$lib/$lib.so") { $so = "$dir/auto/$lib/$lib.so"; last }
     }
@@ -84,8 +108,7 @@ sub _boot {
     # it has; Devel::Perlscope::Symbols takes out what the boot adds to it.
     my $before;
     if (package_exists("${lib}::")) {
-        local $^P = 0;
-        require Devel::Perlscope::Symbols;
+        load_own('Devel/Perlscope/Symbols.pm');
         $before = Devel::Perlscope::Symbols::names("${lib}::");
     }
     my $boot = $dl{install}->(__PACKAGE__ . '::boot_xs', $symbol, $so);
@@ -137,5 +160,7 @@ sub delete_package {
     my ($outer, $inner) = $stash =~ /\A(.*::)?([^:]+::)\z/;
     delete ${ defined $outer ? "main::$outer" : 'main::' }{$inner};
 }
+
+_own_lib();
 
 1;

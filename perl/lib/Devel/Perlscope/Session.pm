@@ -262,9 +262,7 @@ sub run_command {
 
 # Compiles one of the debugger's own files that a debug run may not need, once it is needed.
 sub load {
-    my ($file) = @_;
-    local $^P = 0;
-    require $file;
+    Devel::Perlscope::Native::load_own(@_);
 }
 
 # Perl calls this after each require has compiled its file: breakpoints of a file required
