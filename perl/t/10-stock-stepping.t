@@ -36,6 +36,8 @@ sub stock_stops {
         open STDOUT, '>', "$dir/stdout";
         open STDERR, '>', "$dir/stderr";
         $ENV{PERLDB_OPTS} = 'ReadLine=0';
+        $ENV{HOME} = $dir;                  # no .perldb of the user's
+        delete @ENV{qw(PERL5DB PERL5OPT)};
         exec $^X, '-d', $o{name}, @{ $o{args} || [] } or POSIX::_exit(121);
     }
     waitpid $pid, 0;
