@@ -134,6 +134,13 @@ const StringEntry g_stringTable[] = {
     {50101, "No web browser could show the manual. Open it in one by hand:\n%1"},
     {50102, "This line cannot take a breakpoint: choose a line with a statement."},
 
+    // The colour pickers and the colour schemes of the colours page.
+    {50120, "Other..."},
+    {50121, "Choose a color"},
+    {50122, "Follow the desktop"},
+    {50123, "Light"},
+    {50124, "Dark"},
+
     {57345, "Ready"},   // the idle message of the message pane (0xE001)
     {61476, "An unexpected error occurred inside Perlscope."},
 };

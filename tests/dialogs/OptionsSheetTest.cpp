@@ -1,14 +1,18 @@
 // The options sheet: page order and the remembered page, working copies applied only on OK and
 // only by pages that were shown, the change flags, bad numbers, the two immediate resets that
-// Cancel keeps, the font dialogs, and the broadcast of WM_OPTIONSCHANGED after OK.
+// Cancel keeps, the font dialogs, the colour schemes and the Other... colour, and the broadcast
+// of WM_OPTIONSCHANGED after OK.
 #include "DialogTestSupport.h"
 #include "platform/Events.h"
 #include "platform/StringTable.h"
 #include "dialogs/OptionsSheet.h"
+#include "settings/ColorScheme.h"
 #include "ui/ColorCombo.h"
 #include "ui/FontSpecDialog.h"
 #include "ui/NumEdit.h"
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -47,11 +51,24 @@ public:
     CColorCombo* Picker(int nID) { return static_cast<CColorCombo*>(Item(m_pSheet->m_colorsPage, nID)); }
     QCheckBox* Check(CBasePropertyPage& page, int nID) { return qobject_cast<QCheckBox*>(Item(page, nID)); }
     CNumEdit* Number(CBasePropertyPage& page, int nID) { return static_cast<CNumEdit*>(Item(page, nID)); }
-    // The user picks entry nEntry of a colour picker.
-    static void Pick(CColorCombo* pPicker, int nEntry)
+    // The user picks entry nEntry of a colour picker (or of the scheme box).
+    static void Pick(QComboBox* pBox, int nEntry)
     {
-        pPicker->setCurrentIndex(nEntry);
-        Q_EMIT pPicker->activated(nEntry);
+        pBox->setCurrentIndex(nEntry);
+        Q_EMIT pBox->activated(nEntry);
+    }
+    // The entry of a picker with colour clr; -1 none.
+    static int EntryOf(const CColorCombo* pPicker, COLORREF clr)
+    {
+        for (int i = 0; i < pPicker->count(); ++i)
+            if (!pPicker->IsOtherEntry(i) && pPicker->GetItemColor(i) == clr)
+                return i;
+        return -1;
+    }
+    QComboBox* Scheme() { return qobject_cast<QComboBox*>(Item(m_pSheet->m_colorsPage, CColorsPage::IDC_SCHEME)); }
+    void SelectCategory(int i)
+    {
+        qobject_cast<QListWidget*>(Item(m_pSheet->m_colorsPage, CColorsPage::IDC_CATEGORIES))->setCurrentRow(i);
     }
     std::unique_ptr<COptionsSheet> m_pSheet;
 };
@@ -86,9 +103,9 @@ TEST_F(OptionsSheetTest, ChangeFlags)
     };
     const Case cases[] = {
         {"background of category 4", false, Colors, [](OptionsSheetTest& t) {
-             qobject_cast<QListWidget*>(t.Item(t.m_pSheet->m_colorsPage, CColorsPage::IDC_CATEGORIES))->setCurrentRow(4);
+             t.SelectCategory(4);
              CColorCombo* back = t.Picker(CColorsPage::IDC_BACKGROUND);
-             Pick(back, back->count() - 1);
+             Pick(back, EntryOf(back, GetAppSettings()->m_palette.back()));
          }, OCF_COLORING, 4},
         {"tab width only", false, Editor, [](OptionsSheetTest& t) {
              t.Number(t.m_pSheet->m_editorPage, CEditorPage::IDC_TAB_WIDTH)->setText("8");
@@ -298,4 +315,71 @@ TEST_F(OptionsSheetTest, OkBroadcastsFlagsToEveryDescendant)
     AnswerModal<COptionsSheet>([](COptionsSheet* sheet) { sheet->DoCommand(IDCANCEL); });
     EXPECT_EQ(RunOptionsSheet(&frame, {}), IDCANCEL);
     EXPECT_EQ(child->flags.size(), 1u) << "Cancel sends nothing";
+}
+
+// A scheme fills both colours of every category; one can be changed after, and the choice is
+// stored. Follow the desktop makes every colour automatic again.
+TEST_F(OptionsSheetTest, SchemeFillsEveryCategoryAndCanBeChangedAfter)
+{
+    Open();
+    ShowPage(Colors);
+    const CColorsPage& page = m_pSheet->m_colorsPage;
+    ASSERT_NE(Scheme(), nullptr);
+    ASSERT_EQ(Scheme()->count(), int(csCount));
+    EXPECT_EQ(Scheme()->currentIndex(), int(csFollowDesktop));
+    Pick(Scheme(), csDark);
+    for (int i = 0; i < ccCount; ++i) {
+        EXPECT_EQ(page.GetWorkingFore()[size_t(i)], SchemeColors(csDark, i).clrFore) << "category " << i;
+        EXPECT_EQ(page.GetWorkingBack()[size_t(i)], SchemeColors(csDark, i).clrBack) << "category " << i;
+    }
+    EXPECT_EQ(Picker(CColorsPage::IDC_FOREGROUND)->GetSelColor(), SchemeColors(csDark, ccText).clrFore)
+        << "the pickers show the selected category's new colours";
+    EXPECT_EQ(Picker(CColorsPage::IDC_BACKGROUND)->GetSelColor(), SchemeColors(csDark, ccText).clrBack);
+
+    constexpr COLORREF kYellow = RGB(255, 255, 0);
+    SelectCategory(ccKeyword);
+    CColorCombo* fore = Picker(CColorsPage::IDC_FOREGROUND);
+    Pick(fore, EntryOf(fore, kYellow));
+    Press(IDOK);
+    EXPECT_EQ(m_pSheet->GetChangeFlags(), unsigned(OCF_COLORING));
+    EXPECT_EQ(m_pSettings->GetColorScheme(), int(csDark));
+    for (int i = 0; i < ccCount; ++i) {
+        EXPECT_EQ(m_pSettings->m_foreColors[size_t(i)], i == ccKeyword ? kYellow : SchemeColors(csDark, i).clrFore)
+            << "category " << i;
+        EXPECT_EQ(m_pSettings->m_backColors[size_t(i)], SchemeColors(csDark, i).clrBack) << "category " << i;
+    }
+
+    Open();
+    ShowPage(Colors);
+    EXPECT_EQ(Scheme()->currentIndex(), int(csDark));
+    Pick(Scheme(), csFollowDesktop);
+    Press(IDOK);
+    EXPECT_EQ(m_pSettings->GetColorScheme(), int(csFollowDesktop));
+    for (int i = 0; i < ccCount; ++i) {
+        EXPECT_EQ(m_pSettings->m_foreColors[size_t(i)], CLR_AUTOMATIC) << "category " << i;
+        EXPECT_EQ(m_pSettings->m_backColors[size_t(i)], CLR_AUTOMATIC) << "category " << i;
+    }
+}
+
+// A colour chosen with Other... is stored, and the picker shows it again the next time.
+TEST_F(OptionsSheetTest, OtherColourIsStoredAndShownAgain)
+{
+    constexpr COLORREF kChosen = RGB(10, 20, 30);
+    Open();
+    ShowPage(Colors);
+    SelectCategory(ccComment);
+    CColorCombo* back = Picker(CColorsPage::IDC_BACKGROUND);
+    ASSERT_TRUE(back->IsOtherEntry(back->count() - 1));
+    AnswerModal<QColorDialog>([](QColorDialog* dlg) {
+        dlg->setCurrentColor(QColor(10, 20, 30));
+        dlg->accept();
+    });
+    Pick(back, back->count() - 1);
+    Press(IDOK);
+    EXPECT_EQ(m_pSettings->m_backColors[ccComment], kChosen);
+
+    Open();
+    ShowPage(Colors);
+    SelectCategory(ccComment);
+    EXPECT_EQ(Picker(CColorsPage::IDC_BACKGROUND)->GetSelColor(), kChosen);
 }

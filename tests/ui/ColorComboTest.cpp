@@ -1,10 +1,15 @@
-// CColorCombo: entries and their values, filling through the picker interface, and the painting
-// of entries (background by state, golden-ratio swatch, outline, automatic colour) on pixels.
+// CColorCombo: entries and their values, filling through the picker interface, the "Other..."
+// entry and its colour dialog, room for whole names in the closed box and the list, and the
+// painting of entries (background by state, golden-ratio swatch, outline, automatic colour).
 #include "ui/ColorCombo.h"
 #include "platform/SysColor.h"
+#include "AnswerColorDialog.h"
 #include "UiTestSupport.h"
+#include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 namespace {
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -72,6 +77,7 @@ TEST(ColorComboTest, EntriesArePaintedByState)
         {"selected", {true, false, false}, kRed, 0, highlight, kRed, text},
         {"disabled", {false, true, false}, kRed, 0, face, face, gray},
         {"automatic", {}, CLR_AUTOMATIC, 0, window, kBlue, text},
+        {"no swatch (Other...)", {false, false, false, true}, kRed, 0, window, window, window},
     };
     for (const Case& c : cases) {
         const QImage img = Draw(c.clr, c.state, c.nIndex);
@@ -112,4 +118,95 @@ TEST(ColorComboTest, TheClosedBoxShowsTheSelectedColour)
         for (int x = 0; x < none.width(); ++x)
             nRed += Pixel(none, x, y) == kRed;
     EXPECT_EQ(nRed, 0);
+}
+
+TEST(ColorComboTest, OtherStaysLastAndColoursOfNoEntryGoBeforeIt)
+{
+    CColorCombo box;
+    EXPECT_EQ(box.AddOtherEntry(1), -1) << "a name that does not load";
+    box.AddAutomatic(50028);
+    box.AddColor(kRed, 49909);
+    EXPECT_EQ(box.AddOtherEntry(50120), 2);
+    EXPECT_TRUE(box.IsOtherEntry(2));
+    EXPECT_EQ(box.AddColor(kBlue, 49912), 2) << "a palette colour added later";
+    EXPECT_EQ(box.SelectOrAddColor(RGB(0x12, 0x34, 0x56)), 3);
+    EXPECT_EQ(box.itemText(3), QStringLiteral("#123456"));
+    EXPECT_EQ(box.GetSelColor(), RGB(0x12, 0x34, 0x56));
+    EXPECT_TRUE(box.IsOtherEntry(4));
+    EXPECT_EQ(box.SelectOrAddColor(kRed), 1) << "a colour with an entry is selected, not added";
+    EXPECT_EQ(box.count(), 5);
+    EXPECT_EQ(box.SelectColor(CLR_AUTOMATIC), 0);
+
+    CColorCombo noAutomatic;
+    noAutomatic.AddColor(kRed, 49909);
+    noAutomatic.AddOtherEntry(50120);
+    EXPECT_EQ(noAutomatic.SelectOrAddColor(CLR_AUTOMATIC), -1) << "Other... is no automatic entry";
+    EXPECT_EQ(noAutomatic.count(), 2);
+}
+
+// The user chooses Other... with the keyboard: the colour dialog opens on the colour selected
+// before; its answer is selected (added once), and cancelling goes back.
+TEST(ColorComboTest, OtherAsksTheColourDialog)
+{
+    CColorCombo box;
+    box.SetAutomaticColor(RGB(7, 8, 9));
+    box.AddAutomatic(50028);
+    box.AddColor(kRed, 49909);
+    box.AddColor(kBlue, 49912);
+    box.AddOtherEntry(50120);
+    int nActivated = 0;
+    QObject::connect(&box, &QComboBox::activated, [&] { ++nActivated; });
+    const struct {
+        const char* name;
+        int nSelectedBefore;
+        QColor answer;   // invalid: cancel
+        QColor openedWith;
+        COLORREF selected;
+        int nCount;
+    } cases[] = {
+        {"a colour of no entry", 1, QColor(10, 20, 30), QColor(255, 0, 0), RGB(10, 20, 30), 5},
+        {"cancelled", 2, QColor(), QColor(0, 0, 255), kBlue, 5},
+        {"a colour with an entry", 3, QColor(255, 0, 0), QColor(10, 20, 30), kRed, 5},
+        {"from automatic", 0, QColor(10, 20, 30), QColor(7, 8, 9), RGB(10, 20, 30), 5},
+    };
+    for (const auto& c : cases) {
+        box.setCurrentIndex(c.nSelectedBefore);
+        QColor openedWith;
+        AnswerColorDialog(c.answer, &openedWith);
+        const int nBefore = nActivated;
+        QTest::keyClick(&box, Qt::Key_End);
+        EXPECT_EQ(nActivated, nBefore + 1) << c.name;
+        EXPECT_EQ(openedWith, c.openedWith) << c.name;
+        EXPECT_EQ(box.GetSelColor(), c.selected) << c.name;
+        EXPECT_EQ(box.count(), c.nCount) << c.name;
+        EXPECT_TRUE(box.IsOtherEntry(box.count() - 1)) << c.name;
+    }
+}
+
+// Every name fits whole where it is drawn: in the closed box at its minimum size and in the
+// open list, each in the box's own font.
+TEST(ColorComboTest, TheBoxAndItsListShowWholeNames)
+{
+    CColorCombo box;
+    box.AddAutomatic(50028);
+    for (UINT i = 0; i < 16; ++i)
+        box.AddColor(RGB(i, i, i), 49900 + i);
+    box.AddOtherEntry(50120);
+    box.resize(box.minimumSizeHint());
+    const QFontMetrics fm = box.fontMetrics();
+    const QRect field = CColorCombo::TextRect(box.FieldRect());
+    for (int i = 0; i < box.count(); ++i)
+        EXPECT_GE(field.width(), fm.horizontalAdvance(box.itemText(i))) << "closed box: " << box.itemText(i).toStdString();
+
+    box.show();
+    box.showPopup();
+    QAbstractItemView* list = box.view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+    for (int i = 0; i < box.count(); ++i) {
+        const QRect entry = list->visualRect(list->model()->index(i, 0));
+        EXPECT_GE(CColorCombo::TextRect(entry).width(), fm.horizontalAdvance(box.itemText(i)))
+            << "list: " << box.itemText(i).toStdString();
+        EXPECT_LE(entry.right(), list->viewport()->width()) << "list: " << box.itemText(i).toStdString();
+    }
+    box.hidePopup();
 }
