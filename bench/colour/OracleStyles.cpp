@@ -147,25 +147,28 @@ std::string IndentedTerminator(std::string_view text)
     return std::string(text.substr(b, i - b));
 }
 
-// Scans a <...> construct's body from byte `from` (escapes, nested brackets); true when its last
-// part closes on this line.
+// Scans a <...> construct's body from byte `from` (escapes, nested brackets, the second part of
+// s<><> and tr<><>); true when its last part closes on this line.
 bool ScanAngles(std::string_view line, size_t from, OracleCarry& carry)
 {
     for (size_t i = from; i < line.size(); ++i) {
-        if (carry.nAngleDepth == 0) {
+        if (carry.nAngleDepth == 0) {   // the second part is due
             if (line[i] == ' ' || line[i] == '\t')
                 continue;
             if (line[i] != '<')
-                return true;   // a second part with other delimiters: the line ends the verdict-less stretch
+                return true;   // other delimiters: this line ends the stretch without a verdict
             carry.nAngleDepth = 1;
             continue;
         }
-        if (line[i] == '\\')
+        if (line[i] == '\\') {
             ++i;
-        else if (line[i] == '<')
+        } else if (line[i] == '<') {
             ++carry.nAngleDepth;
-        else if (line[i] == '>' && --carry.nAngleDepth == 0 && carry.nAnglePartsLeft-- == 0)
-            return true;
+        } else if (line[i] == '>' && --carry.nAngleDepth == 0) {
+            if (carry.nAnglePartsLeft == 0)
+                return true;
+            --carry.nAnglePartsLeft;
+        }
     }
     return false;
 }
@@ -178,7 +181,7 @@ const std::vector<std::string>& OracleNoVerdictReasons()
         "the oracle decoded the line to another length (bytes that are not UTF-8)",
         "the oracle takes the rest of a here-document's first line as its body",
         "the oracle does not know <<~ here-documents and colours their bodies as code",
-        "the oracle takes a shift by a number (1<<0) for a here-document; run afresh from the next line",
+        "the oracle takes a shift (1<<0, 1<<index) for a here-document; run afresh from the next line",
         "the oracle's m<>, qr<>, s<><> and tr<><> wait for a second '<'; run afresh after the '>'",
     };
     return reasons;
@@ -199,9 +202,10 @@ void MapOracleLine(std::string_view line, const KateLine& kate, const KateLine* 
     };
 
     carry.bRestart = false;
-    if (carry.nAngleDepth > 0 || carry.nAnglePartsLeft > 0) {
+    if (carry.bInAngles) {
         noVerdict(0, len, rAnglePattern);
         carry.bRestart = ScanAngles(line, 0, carry);
+        carry.bInAngles = !carry.bRestart;
         return;
     }
     if (carry.bSkipping) {
@@ -268,7 +272,14 @@ void MapOracleLine(std::string_view line, const KateLine& kate, const KateLine* 
                     ++nameEnd;
             }
             const size_t opStart = b + text.find("<<");
-            if (!name.empty() && name[0] >= '0' && name[0] <= '9') {
+            // A bare name right after a number or a closing bracket is shifted by, not a terminator.
+            ptrdiff_t before = static_cast<ptrdiff_t>(opStart) - 1;
+            while (before >= 0 && IsBlankByte(line[size_t(before)]))
+                --before;
+            const bool bAfterTerm = before >= 0 && !quote &&
+                ((line[size_t(before)] >= '0' && line[size_t(before)] <= '9') || line[size_t(before)] == ')' ||
+                 line[size_t(before)] == ']');
+            if (bAfterTerm || (!name.empty() && name[0] >= '0' && name[0] <= '9')) {
                 setCode(b, opStart, false);
                 noVerdict(opStart, len, rShiftAsHereDoc);
                 carry = OracleCarry();
@@ -348,6 +359,7 @@ void MapOracleLine(std::string_view line, const KateLine& kate, const KateLine* 
                     carry.nAngleDepth = 1;
                     carry.nAnglePartsLeft = name == "s" || name == "tr" || name == "y" ? 1 : 0;
                     carry.bRestart = ScanAngles(line, e, carry);
+                    carry.bInAngles = !carry.bRestart;
                     return;
                 }
                 set(o, e, ConstructCategory(pNext, opener));
@@ -359,7 +371,8 @@ void MapOracleLine(std::string_view line, const KateLine& kate, const KateLine* 
         const bool bVariable = f.strFormat == "Data Type" || f.strFormat == "Special Variable";
         setCode(codeFrom, codeTo, bVariable);
         if (f.strFormat == "Operator" || f.strFormat == "Normal Text") {
-            const std::string terminator = IndentedTerminator(text);
+            const std::string terminator = text.find("<<~") != std::string_view::npos
+                                               ? IndentedTerminator(line.substr(b)) : std::string();
             if (!terminator.empty()) {
                 carry.strSkipTerminator = terminator;
                 carry.bSkipping = true;
@@ -391,6 +404,7 @@ const char* KnownOracleMisreading(std::string_view line)
         {std::regex(R"(\b(tr|y)\{[^}]*\\)"), "it misreads tr{}{} and y{}{} with a backslash inside"},
         {std::regex(R"(&\w*_[my]\s*\.)"), "it reads the m or y that ends a sub's name (&format_m .) as an operator"},
         {std::regex(R"(\bq\{\s*$)"), "it closes a q{} that runs over lines at the first }, ignoring nested braces"},
+        {std::regex(R"("\\\$\{)"), "it does not end a string after an escaped \\${...} in it"},
     };
     const std::string s(line);
     for (const Misreading& m : s_known)

@@ -14,7 +14,8 @@ struct OracleCarry {
     int nOpen = -1;                 // the category of a construct the last line ended inside; -1: none
     std::string strSkipTerminator;  // an indented here-document's body the oracle does not see
     bool bSkipping = false;
-    int nAngleDepth = 0;            // > 0: inside a <...> pattern the oracle misreads, '>' still due
+    bool bInAngles = false;         // inside a <...> pattern the oracle misreads
+    int nAngleDepth = 0;            // its brackets open; 0: between its parts
     int nAnglePartsLeft = 0;        // its parts still to come after the current one (s<><>, tr<><>)
     // Set on a line where the oracle went wrong for the rest of the file: its verdicts from the
     // next line on are worthless, and it is to be run afresh from there (with a fresh carry).
