@@ -15,10 +15,11 @@ const CImageList& GetMarkImageList()
     static const CImageList list(QSize(20, 16),
                                  {QIcon(QStringLiteral(":/icons/mark-bookmark.svg")),
                                   QIcon(QStringLiteral(":/icons/mark-breakpoint.svg")),
+                                  QIcon(QStringLiteral(":/icons/mark-conditional-breakpoint.svg")),
                                   QIcon(QStringLiteral(":/icons/mark-current-line.svg")),
                                   QIcon(QStringLiteral(":/icons/mark-execution-point.svg")),
                                   QIcon(QStringLiteral(":/icons/mark-execution-point.svg"))},
                                  {QIcon::Normal, QIcon::Normal, QIcon::Normal, QIcon::Normal,
-                                  QIcon::Disabled});
+                                  QIcon::Normal, QIcon::Disabled});
     return list;
 }

@@ -1,6 +1,7 @@
 // The script pane: document lines and runs, the line-number margin and its marks, the current
 // line under keys, clicks and the wheel, the context menu, and the breakpoint and variable tips.
 #include "views/ScriptLineView.h"
+#include "doc/DebuggerCommands.h"
 #include "doc/ScriptDoc.h"
 #include "platform/Events.h"
 #include "res/Resource.h"
@@ -75,7 +76,7 @@ void CScriptLineView::GetColorRuns(std::string&, int line, std::vector<uint32_t>
 {
     if (!ViewSettings().GetSyntaxColoring())
         return;
-    if (const CScriptDoc* pDoc = GetDocument())
+    if (CScriptDoc* pDoc = GetDocument())
         pDoc->GetLineRuns(line, lengths, foregrounds, backgrounds);
     fill = GetBackColor();
 }
@@ -90,8 +91,11 @@ unsigned CScriptLineView::GetLeftMarks(int line)
     unsigned marks = 0;
     if (settings.HasBookmark(line))
         marks |= 1u << MARK_BOOKMARK;
-    if (settings.FindBreakpoint(line) >= 0)
-        marks |= 1u << MARK_BREAKPOINT;
+    // A breakpoint that always stops has the plain disc; one with a condition of its own the
+    // disc with a question mark.
+    if (const int i = settings.FindBreakpoint(line); i >= 0)
+        marks |= 1u << (settings.GetBreakpointCondition(i) == DEFAULT_CONDITION ? MARK_BREAKPOINT
+                                                                               : MARK_CONDITIONAL_BREAKPOINT);
     if (line == m_nCurLine)
         marks |= 1u << MARK_CURRENT_LINE;
     // While the script runs on, the line of the last stop keeps a greyed arrow.
@@ -252,7 +256,7 @@ QString CScriptLineView::GetTipText(const QPoint& pt)
         if (i >= 0) {
             text = LoadQString(50033);
             const std::string& cond = settings.GetBreakpointCondition(i);
-            if (cond == "1")
+            if (cond == DEFAULT_CONDITION)
                 text += LoadQString(50030);
             else
                 text += LoadQString(50031) + BytesToDisplay(cond) + LoadQString(50029);

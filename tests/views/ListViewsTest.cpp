@@ -7,6 +7,7 @@
 #include "res/Resource.h"
 #include "views/AutoListView.h"
 #include "views/GlobalListView.h"
+#include "views/ImageList.h"
 #include "views/LineListBox.h"
 #include "views/ScriptView.h"
 #include "views/ViewUtil.h"
@@ -101,7 +102,7 @@ TEST(LineListBox, RowsSelectionAndNotifications)
     using N = std::pair<UINT, UINT>;
     EXPECT_EQ(parent.notes, (std::vector<N>{{LBN_SELCHANGE, 1234}, {LBN_SELCHANGE, 1234}, {LBN_SELCHANGE, 1234},
                                              {LBN_DBLCLK, 1234}}));
-    EXPECT_EQ(box->GetLeftMarks(2), 4u);
+    EXPECT_EQ(box->GetLeftMarks(2), 1u << MARK_CURRENT_LINE);
     EXPECT_EQ(box->GetLeftMarks(3), 0u);
 
     FakeFrame frame;

@@ -3,6 +3,7 @@
 // rectangle and evaluation round trip, go to line, bookmarks, list activation, options change,
 // the fixed font for a face the machine lacks. Sizes come from the pane's font, never as numbers.
 #include "ViewFixture.h"
+#include "doc/DebuggerCommands.h"
 #include "platform/Events.h"
 #include "ui/MessageBox.h"
 #include "platform/StringTable.h"
@@ -146,21 +147,40 @@ TEST_F(ScriptViewTest, LineNumbersAreRightAlignedInTheirColours)
 TEST_F(ScriptViewTest, MarksOfBookmarksBreakpointsAndTheCurrentLine)
 {
     world.settings->ToggleBookmark(1);
-    world.settings->SetBreakpoint(3, "1");   // 1-based: line index 2
+    world.settings->SetBreakpoint(3, DEFAULT_CONDITION);   // 1-based: line index 2
     world.settings->ToggleBookmark(4);
     world.settings->SetBreakpoint(5, "$x");
+    world.settings->SetBreakpoint(7, "$n > 3");
     Show(10);
     Pane().m_nCurLine = 4;
+    constexpr unsigned kBookmark = 1u << MARK_BOOKMARK, kPlain = 1u << MARK_BREAKPOINT;
+    constexpr unsigned kConditional = 1u << MARK_CONDITIONAL_BREAKPOINT, kCurrent = 1u << MARK_CURRENT_LINE;
     struct Case {
         int line;
         unsigned marks;
-    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {4, 1 | 2 | 4}, {10, 0}};
+    } cases[] = {{0, 0}, {1, kBookmark}, {2, kPlain}, {3, 0}, {4, kBookmark | kConditional | kCurrent},
+                 {6, kConditional}, {10, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(Pane().GetLeftMarks(c.line), c.marks) << "line " << c.line;
+    // Both breakpoints are red discs; only the conditional one carries a white question mark
+    // (looked for inside the disc: the margin around it may be near white).
     const QImage img = Pane().viewport()->grab().toImage();
-    EXPECT_TRUE(AnyPixel(img, QRect(0, 2 * Row(), 20, Row()), [](QColor c) { return c.red() > 200 && c.green() < 100; }))
-        << "the breakpoint is drawn";
-    EXPECT_FALSE(AnyPixel(img, QRect(0, 3 * Row(), 20, Row()), [](QColor c) { return c.red() > 200 && c.green() < 100; }));
+    auto red = [](QColor c) { return c.red() > 200 && c.green() < 100; };
+    auto white = [](QColor c) { return c.red() > 230 && c.green() > 230 && c.blue() > 230; };
+    auto disc = [&](QRect cell) {
+        QRect box;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (red(img.pixelColor(x, y)))
+                    box |= QRect(x, y, 1, 1);
+        return box.adjusted(1, 1, -1, -1);
+    };
+    const QRect plain = disc(QRect(0, 2 * Row(), 20, Row())), conditional = disc(QRect(0, 6 * Row(), 20, Row()));
+    ASSERT_FALSE(plain.isEmpty()) << "the breakpoint is drawn";
+    ASSERT_FALSE(conditional.isEmpty()) << "the conditional breakpoint is drawn";
+    EXPECT_FALSE(AnyPixel(img, QRect(0, 3 * Row(), 20, Row()), red));
+    EXPECT_FALSE(AnyPixel(img, plain, white));
+    EXPECT_TRUE(AnyPixel(img, conditional, white));
 }
 
 TEST_F(ScriptViewTest, UpdateHints)
@@ -416,12 +436,12 @@ TEST_F(ScriptViewTest, DebuggerLineMovesTheViewOnceAndIsMarked)
     doc.SetCurrentLine(50);
     EXPECT_EQ(Pane().m_nCurLine, 49);
     EXPECT_EQ(Pane().GetTopLine(), 35) << "a quarter page above the bottom";
-    EXPECT_EQ(Pane().GetLeftMarks(49), 4u | 8u);
+    EXPECT_EQ(Pane().GetLeftMarks(49), (1u << MARK_CURRENT_LINE) | (1u << MARK_EXECUTION_POINT));
     Pane().m_nCurLine = 10;
     doc.SetCurrentLine(50);
     EXPECT_EQ(Pane().m_nCurLine, 10) << "the second hint 3 only repaints the margin";
     EXPECT_EQ(Pane().GetTopLine(), 35);
-    EXPECT_EQ(Pane().GetLeftMarks(49), 8u);
+    EXPECT_EQ(Pane().GetLeftMarks(49), 1u << MARK_EXECUTION_POINT);
     const QImage img = Pane().viewport()->grab().toImage();
     EXPECT_TRUE(AnyPixel(img, QRect(0, (49 - 35) * Row(), 20, Row()), [](QColor c) {
         return c.red() > 200 && c.green() > 150 && c.blue() < 120;
