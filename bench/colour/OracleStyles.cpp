@@ -57,7 +57,7 @@ const ContextStyle* FindStyle(const std::string& context)
     return nullptr;
 }
 
-enum Reason { rDecodedDifferently, rHereDocLineRest, rIndentedHereDoc, rShiftAsHereDoc, rAnglePattern };
+enum Reason { rDecodedDifferently, rHereDocLineRest, rIndentedHereDoc, rShiftAsHereDoc, rAnglePattern, rUnendedHereDoc };
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
@@ -183,6 +183,7 @@ const std::vector<std::string>& OracleNoVerdictReasons()
         "the oracle does not know <<~ here-documents and colours their bodies as code",
         "the oracle takes a shift (1<<0, 1<<index) for a here-document; run afresh from the next line",
         "the oracle's m<>, qr<>, s<><> and tr<><> wait for a second '<'; run afresh after the '>'",
+        "the oracle never ends a here-document whose terminator ends in a non-word character; run afresh after it",
     };
     return reasons;
 }
@@ -209,12 +210,14 @@ void MapOracleLine(std::string_view line, const KateLine& kate, const KateLine* 
         return;
     }
     if (carry.bSkipping) {
-        noVerdict(0, len, rIndentedHereDoc);
+        noVerdict(0, len, static_cast<Reason>(carry.nSkipReason));
         std::string_view t = line;
-        while (!t.empty() && IsBlankByte(t.front()))
+        while (carry.bSkipIndented && !t.empty() && IsBlankByte(t.front()))
             t.remove_prefix(1);
-        if (t == carry.strSkipTerminator)
+        if (t == carry.strSkipTerminator) {
             carry.bSkipping = false;
+            carry.bRestart = carry.bRestartAfterSkip;
+        }
         return;
     }
     const std::vector<size_t> at = ColumnBytes(line);
@@ -287,6 +290,18 @@ void MapOracleLine(std::string_view line, const KateLine& kate, const KateLine* 
                 return;
             }
             setCode(b, opStart, false);
+            if ((quote == '"' || quote == '`') && nameEnd >= 3 && !IsLetter(name[nameEnd - 2]) && !(name[nameEnd - 2] >= '0' && name[nameEnd - 2] <= '9') &&
+                name[nameEnd - 2] != '_') {
+                // Its end rule for interpolating bodies wants a word boundary after the
+                // terminator, which never comes.
+                noVerdict(opStart, len, rUnendedHereDoc);
+                carry = OracleCarry();
+                carry.strSkipTerminator = std::string(name.substr(1, nameEnd - 2));
+                carry.bSkipping = true;
+                carry.nSkipReason = rUnendedHereDoc;
+                carry.bRestartAfterSkip = true;
+                return;
+            }
             set(opStart, kb + nameEnd, cat);
             setCode(kb + nameEnd, ke, false);
             for (size_t i = kb; i < ke; ++i)
@@ -374,8 +389,16 @@ void MapOracleLine(std::string_view line, const KateLine& kate, const KateLine* 
             const std::string terminator = text.find("<<~") != std::string_view::npos
                                                ? IndentedTerminator(line.substr(b)) : std::string();
             if (!terminator.empty()) {
+                // The opener itself, which the oracle takes for a shift and a name.
+                const size_t op = b + text.find("<<~");
+                size_t opEnd = line.find(terminator, op) + terminator.size();
+                if (opEnd < len && (line[opEnd] == '"' || line[opEnd] == '\''))
+                    ++opEnd;
+                noVerdict(op, std::min(opEnd, len), rIndentedHereDoc);
                 carry.strSkipTerminator = terminator;
                 carry.bSkipping = true;
+                carry.bSkipIndented = true;
+                carry.nSkipReason = rIndentedHereDoc;
             }
         }
     }

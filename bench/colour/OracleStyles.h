@@ -12,8 +12,11 @@
 // What the mapping carries from one line to the next.
 struct OracleCarry {
     int nOpen = -1;                 // the category of a construct the last line ended inside; -1: none
-    std::string strSkipTerminator;  // an indented here-document's body the oracle does not see
+    std::string strSkipTerminator;  // a here-document's body the oracle misreads, until this line
     bool bSkipping = false;
+    bool bSkipIndented = false;     // the terminator line may start with blanks (<<~)
+    int nSkipReason = -1;           // why its bytes get no verdict
+    bool bRestartAfterSkip = false; // the oracle never ends it: run it afresh after the terminator
     bool bInAngles = false;         // inside a <...> pattern the oracle misreads
     int nAngleDepth = 0;            // its brackets open; 0: between its parts
     int nAnglePartsLeft = 0;        // its parts still to come after the current one (s<><>, tr<><>)
