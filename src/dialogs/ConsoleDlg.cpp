@@ -1,23 +1,50 @@
-// CConsoleDlg: running a statement through the debugger and streaming its output file.
+// CConsoleDlg: running a statement or an expression through the debugger, adding what it gave to
+// the transcript, and the input line's history.
 #include "dialogs/ConsoleDlg.h"
 #include "dialogs/DebugDialogLayout.h"
 #include "doc/DebuggerCommands.h"
 #include "doc/ScriptDoc.h"
 #include "platform/StringTable.h"
+#include "settings/Settings.h"
 #include "text/StringOps.h"
-#include "ui/HistoryCombo.h"
 #include "ui/WndUtil.h"
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-CConsoleDlg::CConsoleDlg(CScriptDoc* pDoc, QWidget* pParent)
-    : CBaseDialog(IDD, pParent), m_pDoc(pDoc), m_pCommand(new CHistoryCombo(this)),
-      m_pOutput(new QTextEdit(this)), m_pRun(AddButton(this, IDC_RUN, QStringLiteral("&Run")))
+namespace {
+const std::vector<std::string> kNoHistory;
+
+const std::vector<std::string>& History()
+{
+    const CSettings* pSettings = GetAppSettings();
+    return pSettings ? pSettings->GetConsoleHistory() : kNoHistory;
+}
+
+// How a transcript line of a kind is drawn: statements bold, values italic.
+QTextCharFormat FormatOf(CConsoleTranscript::Kind kind)
+{
+    QTextCharFormat format;
+    if (kind == CConsoleTranscript::ctCommand)
+        format.setFontWeight(QFont::Bold);
+    else if (kind == CConsoleTranscript::ctValue)
+        format.setFontItalic(true);
+    return format;
+}
+}
+
+CConsoleDlg::CConsoleDlg(CScriptDoc* pDoc, CConsoleTranscript& transcript, QWidget* pParent)
+    : CBaseDialog(IDD, pParent), m_pDoc(pDoc), m_transcript(transcript),
+      m_pCommand(new QLineEdit(this)), m_pOutput(new QTextEdit(this)),
+      m_pRun(AddButton(this, IDC_RUN, QStringLiteral("&Run")))
 {
     SetHelpFeatures(HF_ALL);
     setWindowTitle(QStringLiteral("Console"));
@@ -26,54 +53,121 @@ CConsoleDlg::CConsoleDlg(CScriptDoc* pDoc, QWidget* pParent)
     m_pOutput->setReadOnly(true);
     m_pOutput->setAcceptRichText(false);
     m_pOutput->setLineWrapMode(QTextEdit::NoWrap);
+    m_pOutput->setUndoRedoEnabled(false);
+    m_pOutput->document()->setMaximumBlockCount(CConsoleTranscript::kMaxLines);
     m_pOutput->setMinimumSize(480, 240);
     m_pRun->setDefault(true);
+    m_pCommand->installEventFilter(this);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(AddLabel(this, QStringLiteral("&Statement:"), m_pCommand));
-    top->addWidget(m_pCommand, 1);
-    top->addWidget(m_pRun);
+    auto* input = new QHBoxLayout;
+    input->addWidget(AddLabel(this, QStringLiteral("&Statement:"), m_pCommand));
+    input->addWidget(m_pCommand, 1);
+    input->addWidget(m_pRun);
     auto* bottom = new QHBoxLayout;
+    bottom->addWidget(AddButton(this, IDC_CLEAR, QStringLiteral("C&lear")));
     bottom->addStretch(1);
     bottom->addWidget(AddButton(this, IDCANCEL, QStringLiteral("Close")));
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
     layout->addWidget(m_pOutput, 1);
+    layout->addLayout(input);
     layout->addLayout(bottom);
 
     OnCommand(IDC_RUN, [this] { OnRun(); });
-    connect(m_pCommand, &QComboBox::editTextChanged, this, [this] { UpdateRunButton(); });
+    OnCommand(IDC_CLEAR, [this] { OnClear(); });
+    connect(m_pCommand, &QLineEdit::textChanged, this, [this] { UpdateRunButton(); });
 }
 
 void CConsoleDlg::OnInitDialog()
 {
     SetDebuggerFont(m_pCommand);
     SetDebuggerFont(m_pOutput);
-    LoadDialogHistory(m_pCommand, kHistorySection);
     m_pOutput->clear();
+    m_nViewLines = 0;
+    ShowLastLines(int(m_transcript.GetLines().size()));
+    m_nHistory = int(History().size());
     UpdateRunButton();
     m_pCommand->setFocus();
 }
 
-void CConsoleDlg::UpdateRunButton() { m_pRun->setEnabled(!m_pCommand->currentText().isEmpty()); }
+bool CConsoleDlg::eventFilter(QObject* pObject, QEvent* pEvent)
+{
+    if (pObject == m_pCommand && pEvent->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(pEvent)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            StepHistory(key == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    return CBaseDialog::eventFilter(pObject, pEvent);
+}
+
+void CConsoleDlg::StepHistory(int nStep)
+{
+    const std::vector<std::string>& history = History();
+    // The history may have changed under the index (another console, a new script).
+    const int nSize = int(history.size());
+    const int nFrom = std::min(m_nHistory, nSize);
+    const int nTo = nFrom + nStep;
+    if (nTo < 0 || nTo > nSize)
+        return;
+    if (nFrom == nSize)
+        m_strTyped = m_pCommand->text();
+    m_nHistory = nTo;
+    m_pCommand->setText(nTo == nSize ? m_strTyped : QString::fromStdString(history[size_t(nTo)]));
+}
+
+void CConsoleDlg::UpdateRunButton() { m_pRun->setEnabled(!m_pCommand->text().isEmpty()); }
+
+void CConsoleDlg::ShowLastLines(int nLines)
+{
+    const std::deque<CConsoleTranscript::Line>& lines = m_transcript.GetLines();
+    nLines = std::min(nLines, int(lines.size()));
+    QTextCursor cursor(m_pOutput->document());
+    cursor.movePosition(QTextCursor::End);
+    for (auto it = lines.end() - nLines; it != lines.end(); ++it) {
+        // The empty view has one empty block, which takes the first line.
+        if (m_nViewLines++ > 0)
+            cursor.insertBlock();
+        cursor.insertText(it->text, FormatOf(it->kind));
+    }
+    m_pOutput->moveCursor(QTextCursor::End);
+    m_pOutput->ensureCursorVisible();
+}
+
+void CConsoleDlg::OnClear()
+{
+    m_transcript.Clear();
+    m_pOutput->clear();
+    m_nViewLines = 0;
+    m_pCommand->setFocus();
+}
 
 void CConsoleDlg::OnRun()
 {
     // A second Run while the first waits would take the first one's reply.
     if (m_bRunning)
         return;
-    const QString text = m_pCommand->currentText();
+    const QString text = m_pCommand->text();
     if (text.isEmpty())
         return;
-    RememberInHistory(m_pCommand, text);
+    if (CSettings* pSettings = GetAppSettings())
+        pSettings->AddConsoleHistory(text.toStdString());
+    m_nHistory = int(History().size());
+    m_strTyped.clear();
+    m_pCommand->clear();
+    m_transcript.AddLine(CConsoleTranscript::ctCommand, QLatin1String(kEchoPrefix) + text);
+    ShowLastLines(1);
     if (!m_pDoc)
         return;
+    const bool bExpression = text.startsWith(QLatin1Char(kExpressionMark));
+    const std::string strCommand = bExpression ? DBG_EVAL_PREFIX + text.mid(1).toStdString()
+                                               : DBG_CONSOLE_PREFIX + text.toStdString();
     m_bRunning = true;
     // The wait serves the debugger, which may end the run and close the frame with this dialog.
     const QPointer<CConsoleDlg> self(this);
     CScriptDoc* pDoc = m_pDoc;
     std::string strReply;
-    if (pDoc->SendAndWait(DBG_CONSOLE_PREFIX + text.toStdString()) && self)
+    if (pDoc->SendAndWait(strCommand) && self)
         strReply = pDoc->WaitReply();
     if (!self)
         return;
@@ -83,7 +177,12 @@ void CConsoleDlg::OnRun()
         return;
     }
     ChopLast(strReply);
-    ShowOutputFile(strReply);
+    if (bExpression) {
+        m_transcript.AddLine(CConsoleTranscript::ctValue, BytesToDisplay(strReply));
+        ShowLastLines(1);
+    } else {
+        ShowOutputFile(strReply);
+    }
     m_pCommand->setFocus();
 }
 
@@ -97,7 +196,8 @@ void CConsoleDlg::ShowOutputFile(const std::string& strPath)
     QFile file(path);
     if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         const QByteArray data = file.readAll();
-        m_pOutput->setPlainText(BytesToDisplay(std::string(data.constData(), size_t(data.size()))));
+        const QString text = BytesToDisplay(std::string(data.constData(), size_t(data.size())));
+        ShowLastLines(m_transcript.AddText(CConsoleTranscript::ctOutput, text));
         file.close();
     }
     QFile::remove(path);

@@ -118,7 +118,7 @@ void CScriptDocCommands::OnConsole()
 {
     if (!m_doc.CheckChannel())
         return;
-    CModalDialog<CConsoleDlg> dlg(new CConsoleDlg(&m_doc, AfxGetMainFrame()));
+    CModalDialog<CConsoleDlg> dlg(new CConsoleDlg(&m_doc, m_consoleTranscript, AfxGetMainFrame()));
     RunActiveDialog(m_doc, dlg);
 }
 

@@ -1,7 +1,9 @@
 // CScriptDocCommands: the debugger commands of a script document (menu, tool bar, keys) with
-// their update handlers: the execution commands, breakpoints, the debugger dialogs and Break.
+// their update handlers: the execution commands, breakpoints, the debugger dialogs and Break,
+// and the console's transcript, which lives as long as the document.
 // Each command goes through the document's channel; a refused one is signalled there.
 #pragma once
+#include "dialogs/ConsoleTranscript.h"
 #include "platform/CmdTarget.h"
 
 class CScriptDoc;
@@ -30,6 +32,7 @@ private:
     void EnableAtCaret(CCmdUI* pUI) const;
 
     CScriptDoc& m_doc;
+    CConsoleTranscript m_consoleTranscript;   // kept while the dialog is closed and opened again
 };
 
 // Gives the document its debugger commands and the call-stack dialog; the application calls it

@@ -57,6 +57,8 @@ const std::string kBreakpointLine = "BreakpointLine";
 const std::string kBreakpointCondition = "BreakpointCondition";
 const std::string kBookmarkCount = "BookmarkCount";
 const std::string kBookmark = "Bookmark";
+const std::string kConsoleCount = "ConsoleCount";
+const std::string kConsole = "Console";   // + index, oldest first
 const std::string kToolsSection = "Tools";
 const std::string kToolPrefix = "Tool";
 
@@ -379,6 +381,15 @@ void CSettings::ToggleBookmark(int line)
         m_bookmarks.insert(it, line);
 }
 
+void CSettings::AddConsoleHistory(const std::string& text)
+{
+    if (text.empty() || (!m_consoleHistory.empty() && m_consoleHistory.back() == text))
+        return;
+    if (int(m_consoleHistory.size()) >= MaxListItems)
+        m_consoleHistory.erase(m_consoleHistory.begin());
+    m_consoleHistory.push_back(text);
+}
+
 void CSettings::LoadKeywordFile(const std::string& path)
 {
     m_keywords.clear();
@@ -503,6 +514,7 @@ void CSettings::LoadFileState(const std::string& path, int lineCount)
     m_watchList.clear();
     ClearBreakpoints();
     m_bookmarks.clear();
+    m_consoleHistory.clear();
 
     const std::string order = ReadFileStateOrder();
     const int pos = FindFileStateSlot(order, m_fileState.path);
@@ -533,6 +545,8 @@ void CSettings::LoadFileState(const std::string& path, int lineCount)
         m_bookmarks.erase(std::lower_bound(m_bookmarks.begin(), m_bookmarks.end(), lineCount),
                           m_bookmarks.end());
     }
+    if (!ReadStringList(m_consoleHistory, section, kConsoleCount, kConsole))
+        m_consoleHistory.clear();
 }
 
 void CSettings::SaveFileState()
@@ -559,6 +573,7 @@ void CSettings::SaveFileState()
         WriteIntList(m_breakLines, section, kBreakpointCount, kBreakpointLine);
         WriteStringList(m_breakConditions, section, kBreakpointCount, kBreakpointCondition);
         WriteIntList(m_bookmarks, section, kBookmarkCount, kBookmark);
+        WriteStringList(m_consoleHistory, section, kConsoleCount, kConsole);
         if (pos < int(order.size()))
             order.erase(size_t(pos), 1);
         order.insert(order.begin(), char(FileStateFirstCode + slot));

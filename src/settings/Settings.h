@@ -1,7 +1,8 @@
 // CSettings: every user preference and every piece of remembered state: fonts, colours and their
-// scheme, options, find state, expression lists, the current script's breakpoints, bookmarks and
-// watches, the keyword list, the external tools and the colour palette. Loaded from the profile
-// at start-up and written back at exit; in between everything changes in memory only.
+// scheme, options, find state, expression lists, the current script's breakpoints, bookmarks,
+// watches and console history, the keyword list, the external tools and the colour palette.
+// Loaded from the profile at start-up and written back at exit; in between everything changes
+// in memory only.
 // No widgets: the frame applies the window placement, the pickers show the palette.
 #pragma once
 #include "platform/Types.h"
@@ -128,6 +129,12 @@ public:
     void ClearBookmarks() { m_bookmarks.clear(); }
     const std::vector<int>& GetBookmarks() const { return m_bookmarks; }
 
+    // The console's statements for the current script, oldest first, at most MaxListItems.
+    const std::vector<std::string>& GetConsoleHistory() const { return m_consoleHistory; }
+    // Appends text; nothing for an empty text or a repeat of the newest entry. A full history
+    // drops its oldest entry.
+    void AddConsoleHistory(const std::string& text);
+
     int GetKeywordCount() const { return int(m_keywords.size()); }
     const std::string& GetKeyword(int i) const { return m_keywords[size_t(i)]; }
     // Replaces the keyword list with the words of a file (one a line, ';' starts a comment
@@ -145,7 +152,8 @@ public:
     void RequestReset() { m_bResetPending = true; }
     bool IsResetPending() const { return m_bResetPending; }
 
-    // Per-file state: selects (and stores) the watches, breakpoints and bookmarks of a script.
+    // Per-file state: selects (and stores) the watches, breakpoints, bookmarks and console
+    // history of a script.
     void LoadFileState(const std::string& path, int lineCount);
     void SaveFileState();
     const CPath& GetFileStatePath() const { return m_fileState.path; }
@@ -205,6 +213,7 @@ public:
     std::vector<int> m_breakLines;               // 0-based, in the order they were set
     std::vector<std::string> m_breakConditions;  // parallel to m_breakLines
     std::vector<int> m_bookmarks;                // 0-based, strictly ascending
+    std::vector<std::string> m_consoleHistory;   // oldest first, at most MaxListItems
     std::vector<std::string> m_keywords;
     std::unique_ptr<CToolList> m_pToolList;
     std::unique_ptr<CToolMacroList> m_pToolMacros;

@@ -71,7 +71,8 @@ public:
 
 // Plays the debugger: polls the pending command, takes it (clears it) and answers as the debugger
 // module does. Lines in unbreakable cannot take breakpoints; "x" writes console output to a new
-// temporary file; "watches" gives each expression of field 0 the value values[expression].
+// temporary file; "e EXPR" replies values[EXPR]; "watches" gives each expression of field 0 the
+// value values[expression].
 class FakeDebugger {
 public:
     explicit FakeDebugger(CScriptDoc& doc) : m_doc(doc)
@@ -112,6 +113,8 @@ public:
             f.close();
             consoleFiles.push_back(path);
             m_doc.SetReply(path + "\n");
+        } else if (c.rfind("e ", 0) == 0) {
+            m_doc.SetReply(values[c.substr(2)] + "\n");
         } else if (c == "watches") {
             const std::string record = m_doc.GetWatches();
             const std::string expr = record.substr(0, record.find('\x1e'));

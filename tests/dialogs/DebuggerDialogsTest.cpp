@@ -1,4 +1,4 @@
-// The console (statement, output file shown and deleted), the evaluate dialog (the value's round
+// The console (statement, output file shown and deleted, files it must not take), the evaluate dialog (the value's round
 // trip through the watch exchange, adding to the watches) and the raw command dialog, with their
 // histories in the profile.
 #include "DbgDlgFixture.h"
@@ -17,6 +17,7 @@
 namespace {
 void Click(CBaseDialog* dlg, int nID) { static_cast<QPushButton*>(dlg->GetDlgItem(nID))->click(); }
 void Type(CHistoryCombo* combo, const QString& text) { combo->setEditText(text); }
+void Type(QLineEdit* line, const QString& text) { line->setText(text); }
 }
 
 TEST_F(DbgDlgTest, ConsoleShowsTheOutputFileAndDeletesIt)
@@ -29,7 +30,7 @@ TEST_F(DbgDlgTest, ConsoleShowsTheOutputFileAndDeletesIt)
         bActive = m_doc.GetActiveDialog() == dlg;
         bRunBefore = dlg->GetDlgItem(CConsoleDlg::IDC_RUN)->isEnabled();
         Type(dlg->GetCommandBox(), "print 42");
-        QTest::keyClick(dlg->GetCommandBox()->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(dlg->GetCommandBox(), Qt::Key_Return);
         output = dlg->GetOutput()->toPlainText();
         Click(dlg, IDCANCEL);
     });
@@ -38,13 +39,13 @@ TEST_F(DbgDlgTest, ConsoleShowsTheOutputFileAndDeletesIt)
     EXPECT_EQ(m_doc.GetActiveDialog(), nullptr);
     EXPECT_FALSE(bRunBefore);
     EXPECT_EQ(debugger.commands, std::vector<std::string>({"x print 42"}));
-    EXPECT_EQ(output, "42\nline two\n");
+    EXPECT_EQ(output, "> print 42\n42\nline two");
     ASSERT_EQ(debugger.consoleFiles.size(), 1u);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(debugger.consoleFiles[0])));
-    EXPECT_EQ(Profile::GetString(CConsoleDlg::kHistorySection, "Item0"), "print 42");
+    EXPECT_EQ(m_pSettings->GetConsoleHistory(), std::vector<std::string>{"print 42"});
 }
 
-TEST_F(DbgDlgTest, ConsoleFileThatVanishedLeavesTheOutputAsItWas)
+TEST_F(DbgDlgTest, ConsoleFileThatVanishedAddsNoOutput)
 {
     FakeDebugger debugger(m_doc);
     const std::string missing = m_dir.filePath("gone.txt").toStdString();
@@ -52,11 +53,11 @@ TEST_F(DbgDlgTest, ConsoleFileThatVanishedLeavesTheOutputAsItWas)
         m_doc.SetReply(missing + "\n");
         return true;
     };
-    CConsoleDlg dlg(&m_doc);
+    CConsoleTranscript transcript;
+    CConsoleDlg dlg(&m_doc, transcript);
     QString output;
     bool bOpen = false;
     QTimer::singleShot(0, &dlg, [&] {
-        dlg.GetOutput()->setPlainText("earlier output");
         Type(dlg.GetCommandBox(), "warn 1");
         Click(&dlg, CConsoleDlg::IDC_RUN);
         output = dlg.GetOutput()->toPlainText();
@@ -64,7 +65,7 @@ TEST_F(DbgDlgTest, ConsoleFileThatVanishedLeavesTheOutputAsItWas)
         Click(&dlg, IDCANCEL);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(output, "earlier output");
+    EXPECT_EQ(output, "> warn 1");
     EXPECT_TRUE(bOpen);
 }
 
@@ -79,7 +80,8 @@ TEST_F(DbgDlgTest, ConsoleNeverReadsOrDeletesAFileTheDocumentDidNotMake)
         m_doc.SetReply(precious.fileName().toStdString() + "\n");
         return true;
     };
-    CConsoleDlg dlg(&m_doc);
+    CConsoleTranscript transcript;
+    CConsoleDlg dlg(&m_doc, transcript);
     QString output;
     QTimer::singleShot(0, &dlg, [&] {
         Type(dlg.GetCommandBox(), "1");
@@ -88,7 +90,7 @@ TEST_F(DbgDlgTest, ConsoleNeverReadsOrDeletesAFileTheDocumentDidNotMake)
         Click(&dlg, IDCANCEL);
     });
     dlg.DoModal();
-    EXPECT_EQ(output, "");
+    EXPECT_EQ(output, "> 1");
     EXPECT_TRUE(precious.exists());
 }
 
@@ -99,7 +101,8 @@ TEST_F(DbgDlgTest, ConsoleEndsWithMinusOneOnALostExchange)
         m_doc.OnChannelReleased();
         return true;
     };
-    CConsoleDlg dlg(&m_doc);
+    CConsoleTranscript transcript;
+    CConsoleDlg dlg(&m_doc, transcript);
     QTimer::singleShot(0, &dlg, [&] {
         Type(dlg.GetCommandBox(), "print 1");
         Click(&dlg, CConsoleDlg::IDC_RUN);

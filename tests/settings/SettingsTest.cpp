@@ -413,6 +413,40 @@ TEST_F(SettingsTest, PerFileStateFollowsTheScript)
     EXPECT_EQ(Order(), (std::vector<int>{1, 0}));
 }
 
+TEST_F(SettingsTest, ConsoleHistoryIsKeptPerScriptAndBounded)
+{
+    {
+        CSettings s;
+        s.LoadFileState(Script(1), 10);
+        for (const char* text : {"print 1", "", "=$x", "=$x", "print 1"})
+            s.AddConsoleHistory(text);
+        EXPECT_EQ(s.GetConsoleHistory(), (std::vector<std::string>{"print 1", "=$x", "print 1"}))
+            << "no empty entry, no repeat of the newest";
+        s.SaveFileState();
+        s.LoadFileState(Script(2), 10);
+        EXPECT_TRUE(s.GetConsoleHistory().empty()) << "another script has its own";
+        for (int i = 0; i < CSettings::MaxListItems + 2; ++i)
+            s.AddConsoleHistory("$n = " + std::to_string(i));
+        ASSERT_EQ(s.GetConsoleHistory().size(), size_t(CSettings::MaxListItems));
+        EXPECT_EQ(s.GetConsoleHistory().front(), "$n = 2") << "the oldest go first";
+        s.Save();
+    }
+    const auto s = Loaded();
+    s->LoadFileState(Script(1), 10);
+    EXPECT_EQ(s->GetConsoleHistory(), (std::vector<std::string>{"print 1", "=$x", "print 1"}));
+
+    // A profile holding more than the bound (written by hand) is read up to the bound.
+    const std::string section = "File" + std::to_string(Order().front());
+    WriteProfileInt(section, "ConsoleCount", CSettings::MaxListItems + 1);
+    WriteProfileString(section, "Console" + std::to_string(CSettings::MaxListItems), "extra");
+    s->LoadFileState(Script(2), 10);
+    ASSERT_EQ(s->GetConsoleHistory().size(), size_t(CSettings::MaxListItems));
+    EXPECT_EQ(s->GetConsoleHistory().back(), "$n = " + std::to_string(CSettings::MaxListItems + 1));
+    WriteProfileString(section, "Console3", "");
+    s->LoadFileState(Script(2), 10);
+    EXPECT_TRUE(s->GetConsoleHistory().empty()) << "a damaged list is emptied";
+}
+
 TEST_F(SettingsTest, DamagedPerFileListsAreEmptied)
 {
     {
