@@ -104,7 +104,10 @@ sub _arm_attention {
     my $signo = $max - SIGNAL_BELOW_MAX;
     my $handler = sub {
         local ($!, $^E);
-        $DB::signal = 1 if $self->attention_due;
+        return unless $self->attention_due;
+        # During an evaluation a "break" ends it (its die leaves the handler on purpose).
+        return DB::interrupt_check() if $DB::interruptible;
+        $DB::signal = 1;
     };
     Devel::Perlscope::Native::in_class('POSIX::SigAction', sub {
         my $action = bless { HANDLER => $handler, FLAGS => $restart, SAFE => 1 }, 'POSIX::SigAction';
@@ -115,17 +118,19 @@ sub _arm_attention {
     @$self{qw(armed getfl setfl async)} = (1, $getfl, $setfl, $async);
 }
 
-# Signal-driven I/O on or off. While the script stands still the module reads every line
-# itself, so a signal for each of the window's answers would only cost time.
+# Signal-driven I/O on or off; returns whether it was on. While the script stands still the
+# module reads every line itself, so a signal for each of the window's answers would only cost
+# time; an evaluation turns it on so that a Break can end it.
 sub set_async {
     my ($self, $on) = @_;
-    my $s = $self->{sock} or return;
+    my $s = $self->{sock} or return 0;
     $self->_arm_attention if $on && !defined $self->{armed};
-    return unless $self->{armed};
+    return 0 unless $self->{armed};
     my $flags = fcntl($s, $self->{getfl}, 0);
-    return unless defined $flags;
+    return 0 unless defined $flags;
     my $want = $on ? ($flags | $self->{async}) : ($flags & ~$self->{async});
     fcntl($s, $self->{setfl}, $want) if $want != $flags;
+    return ($flags & $self->{async}) ? 1 : 0;
 }
 
 # Closes this process's handle only: after a fork the parent keeps its session.

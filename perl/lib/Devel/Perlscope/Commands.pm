@@ -11,7 +11,7 @@ require Devel::Perlscope::Eval;
 require Devel::Perlscope::Format;
 
 # See Devel::Perlscope::Session and Devel::Perlscope::Eval.
-our ($single, $sub, $over, $evalarg, $command, $quiet);
+our ($single, $sub, $over, $evalarg, $command, $quiet, $limit);
 our ($chan, $mode, $target, %bp, %temp, $cur_file, $stop_file, $stop_line, $ended, $hooked);
 
 # Carries out $command (see run_command). Returns true for an execution command.
@@ -42,12 +42,17 @@ sub carry_out {
         &update_watches;
     } elsif ($c =~ /\Ae (.*)\z/s) {
         $evalarg = $1;
+        local $limit = WATCH_LIMIT;     # the value tips ask for values by themselves
         $chan->put(M_REPLY, Devel::Perlscope::Format::one_line(&evaluate) . REPLY_END);
     } elsif ($c =~ /\Ax (.*)\z/s) {
         $evalarg = $1;
         $chan->put(M_REPLY, &console . REPLY_END);
     } elsif ($c eq C_STACK) {
         show_call_stack();
+    } elsif ($c =~ /\Ao ((?:[^ ]+)(?: [^ ]+)*)\z/) {
+        my $err = set_stops($1);
+        $chan->put(M_REPLY, Devel::Perlscope::Format::one_line(length $err ? $err : REPLY_OK)
+            . REPLY_END);
     } else {
         $chan->put(M_REPLY, Devel::Perlscope::Format::one_line("unknown command: $c") . REPLY_END);
     }

@@ -26,25 +26,59 @@ sub prelude {
 
 our $want_list = 0;     # run_code evaluates in list context
 our $quiet = 1;         # run_code drops the warnings of what it runs
+our $limit = 0;         # run_code stops what it runs after this many seconds (0: no limit)
+
+# How run_code ends what it runs early: the alarm (with $limit) or the window's Break.
+our $timed_out;         # the alarm fired
+our $interrupted;       # a Break was taken
+my $cut = \'cut short';  # what the handlers die with
 
 # Runs $evalarg in the script's scope (in scalar context unless $want_list). Returns (1, values)
 # or (0, error). An exit or exec in it dies instead of ending the script: the plain words reach
 # the overrides below, which the CORE:: forms (and POSIX::_exit) pass by, so those are refused
-# before anything runs.
+# before anything runs. It ends early with the text STOPPED_TEXT once $limit has passed, or
+# INTERRUPTED_TEXT when the window sends "break" meanwhile; the script's alarm is held by the
+# stop (DB::guarded), so the alarm is free for the limit.
 sub run_code {
     if ($evalarg =~ /\b(?:CORE\s*::\s*(exit|exec|dump)|_(exit))\b/) {
         return (0, ($1 || $2) . ' is not run from an evaluation');
     }
-    my @v;
+    my (@v, $err);
+    ($timed_out, $interrupted) = (0, 0);
     {
         local $SIG{__DIE__};
         local $SIG{__WARN__} = $quiet ? sub { } : undef;
         local *CORE::GLOBAL::exit = \&refuse_exit;
         local *CORE::GLOBAL::exec = \&refuse_exec;
-        if ($want_list) { @v = eval prelude() . $evalarg . "\n;" }
-        else            { $v[0] = eval prelude() . $evalarg . "\n;" }
+        # Re-armed each time: code that catches the die gets it again a second later.
+        local $SIG{ALRM} = sub { $timed_out = 1; alarm 1; die $cut };
+        local $DB::interruptible = 1;
+        my $async = $chan ? $chan->set_async(1) : 0;
+        # The outer eval takes a cut that comes after the inner one has ended.
+        eval {
+            alarm $limit if $limit;
+            if ($want_list) { @v = eval prelude() . $evalarg . "\n;" }
+            else            { $v[0] = eval prelude() . $evalarg . "\n;" }
+            $err = $@;
+            alarm 0;
+            $DB::interruptible = 0;
+        };
+        alarm 0;
+        $DB::interruptible = 0;
+        $chan->set_async($async) if $chan;
     }
-    return ref $@ || length $@ ? (0, $@) : (1, @v);
+    return (0, $cut) if $interrupted || $timed_out;
+    return ref $err || length $err ? (0, $err) : (1, @v);
+}
+
+# Called by the attention signal's handler while run_code runs: a "break" from the window ends
+# the evaluation; any other command stays pending for the command loop.
+sub interrupt_check {
+    local $DB::interruptible = 0;
+    return if $chan->get(M_COMMAND) ne C_BREAK;
+    $chan->put(M_COMMAND, '');
+    $interrupted = 1;
+    die $cut;
 }
 
 sub refuse_exit (;$) { die "exit is not run from an evaluation\n" }
@@ -66,6 +100,7 @@ sub evaluate {
         }
         return Devel::Perlscope::Format::dump_value($v)
             if $ok && Devel::Perlscope::Format::reftype($v) eq 'HASH';
+        return error_text($v) if $timed_out || $interrupted;
     }
     local $want_list = 1;
     my ($ok, @r) = &run_code;
@@ -77,6 +112,7 @@ sub evaluate {
 # Error texts without the location of our own eval.
 sub error_text {
     my ($err) = @_;
+    return $interrupted ? INTERRUPTED_TEXT : STOPPED_TEXT if ref $err && $err == $cut;
     return Devel::Perlscope::Format::error_text($err) if ref $err;
     $err =~ s/ at \(eval [0-9]+\)(?:\[[^\]\n]*\])? line [0-9]+\.//g;
     $err =~ s/\n+\z//;
@@ -86,24 +122,30 @@ sub error_text {
 }
 
 # Answers "watches": reads the four fields, evaluates each expression, writes the four fields back.
+# The lists (fields 1-3) are evaluated at every stop by themselves: each expression may run
+# WATCH_LIMIT seconds, all of them STOP_BUDGET seconds; what is left then shows STOPPED_TEXT.
+# Field 0, the Evaluate dialog's expression, runs until it ends or the window sends "break".
 sub update_watches {
     my @fields = split /\x1e/, $chan->get(M_WATCHES), -1;
     my @out;
+    my $until = time + STOP_BUDGET;
     for my $k (0 .. 3) {
         my $field = defined $fields[$k] ? $fields[$k] : '';
         my @values;
         if (length $field) {
+            local $limit = $k == 0 ? 0 : WATCH_LIMIT;
             # Field 0 is one expression (the evaluate dialog's); the others are lists.
             for my $e ($k == 0 ? ($field) : split(/\t/, $field, -1)) {
                 $evalarg = $e;
-                push @values, length $e ? Devel::Perlscope::Format::one_line(&evaluate) : '';
+                push @values, !length $e ? ''
+                    : $limit && time >= $until ? STOPPED_TEXT
+                    : Devel::Perlscope::Format::one_line(&evaluate);
             }
         }
         push @out, join(EXPR_SEPARATOR, @values);
     }
     $chan->put(M_WATCHES, join(LIST_SEPARATOR, @out));
 }
-
 
 # Evaluated like a watch; a condition that dies counts as true, so a typo does not hide a stop.
 sub condition_holds {

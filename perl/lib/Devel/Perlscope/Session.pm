@@ -40,6 +40,11 @@ BEGIN {
         # Command texts (see run_command for what each does).
         C_GO => 'c', C_STEP => 's', C_NEXT => 'n', C_RETURN => 'r', C_QUIT => 'q', C_BREAK => 'break',
         C_DELETE_ALL => 'B *', C_SOURCE => 'source', C_WATCHES => 'watches', C_STACK => 'T',
+        REPLY_OK => 'ok',
+        # Value texts of evaluations that did not finish.
+        STOPPED_TEXT => '(stopped after 1 s)', INTERRUPTED_TEXT => 'interrupted',
+        WATCH_LIMIT     => 1,           # seconds one automatic evaluation may run
+        STOP_BUDGET     => 3,           # seconds the automatic evaluations of one stop may run
     );
     # Constant subs, made as the constant pragma makes them.
     $DB::{$_} = \$constant{$_} for keys %constant;
@@ -73,7 +78,11 @@ our $started = 0;   # the first stop has been made
 our $ended = 0;     # serving commands after the program's end
 our $hooked = 0;    # DB::sub is installed
 our $in_stop = 0;   # a stop is being served (the die hook must not start another)
-our $from_die = 0;  # the stop being served is an uncaught die's
+our $interruptible = 0;  # an evaluation runs that the window's Break ends (Eval's run_code)
+our $from_die = 0;  # the stop being served is a die's or a warn's (served outside DB::DB)
+# Where the script stops besides its breakpoints and steps (the window's options, command "o"):
+# a die that nothing catches, a die inside an eval, a warning.
+our %stop_on = (die => 1, evaldie => 0, warn => 0);
 
 # ---------------------------------------------------------------------------------------------
 # Stopping: DB::DB runs at statements when $single or $signal is set or the line has a breakpoint.
@@ -185,23 +194,67 @@ sub command_loop {
     }
 }
 
-# A die that nothing catches stops where it happened, before anything unwinds.
+# A die that nothing catches stops where it happened, before anything unwinds; so does a die
+# inside an eval when the window asks for it.
 sub on_die {
     return if !$chan || $in_stop || !defined $^S || $$ != $owner;
     my @c = caller 0;
     # Thrown inside the debugger, or by perl where no statement stands ("END failed").
     return if $c[0] eq 'DB' || !$c[2];
-    return if $^S && (${^GLOBAL_PHASE} ne 'END' && ${^GLOBAL_PHASE} ne 'INIT' || caught());
-    ($evalpkg, $stop_file, $stop_line, $evalhints, $evalwarn, $evalhh) = @c[0, 1, 2, 8, 9, 10];
+    my $caught = $^S && (${^GLOBAL_PHASE} ne 'END' && ${^GLOBAL_PHASE} ne 'INIT' || caught());
+    return unless $stop_on{$caught ? 'evaldie' : 'die'};
     @saved = ($_[0], $!, $^E, $,, $/, $\, $^W);    # $@ shows the message that is being thrown
+    &stop_at_caller;
+    (undef, $!, $^E, $,, $/, $\, $^W) = @saved;   # a die exits with errno when it is set
+    return;
+}
+
+# A warning stops where it is issued, then goes to STDERR as without the debugger. Installed as
+# the warn handler only while the window asks for these stops and the script has none of its own.
+sub on_warn {
+    my @c = caller 0;
+    if ($chan && !$in_stop && $started && defined $^S && $$ == $owner && $c[0] ne 'DB' && $c[2]
+        && !($INC{'threads.pm'} && threads->tid)) {
+        @saved = ($@, $!, $^E, $,, $/, $\, $^W);
+        my @args = @_;
+        &stop_at_caller;
+        ($@, $!, $^E, $,, $/, $\, $^W) = @saved;
+        @_ = @args;
+    }
+    warn @_;    # inside the handler perl prints it itself
+}
+
+# The stop of on_die and on_warn, at the statement that called them, with the calling sub's
+# arguments in @_ for evaluations.
+sub stop_at_caller {
+    my @c = caller 1;
+    ($evalpkg, $stop_file, $stop_line, $evalhints, $evalwarn, $evalhh) = @c[0, 1, 2, 8, 9, 10];
     {
-        my @f = caller 1;
-        @_ = $f[4] ? @DB::args : ();              # evaluations see the dying sub's arguments
+        my @f = caller 2;
+        @_ = $f[4] ? @DB::args : ();
     }
     local $from_die = 1;
     &guarded;
-    (undef, $!, $^E, $,, $/, $\, $^W) = @saved;   # a die exits with errno when it is set
-    return;
+}
+
+# Sets the stops of %stop_on from the words of command "o" ("die=1 evaldie=0 warn=0"); returns
+# the error text of a word it does not know, or ''.
+sub set_stops {
+    my ($words) = @_;
+    my %new = %stop_on;
+    for my $w (split / /, $words, -1) {
+        my ($k, $v) = $w =~ /\A([a-z]+)=([01])\z/ or return "bad option: $w";
+        return "unknown option: $k" unless exists $new{$k};
+        $new{$k} = $v;
+    }
+    %stop_on = %new;
+    my $ours = ref $SIG{__WARN__} && $SIG{__WARN__} == \&on_warn;
+    if ($stop_on{warn}) {
+        $SIG{__WARN__} = \&on_warn if !$SIG{__WARN__} || $SIG{__WARN__} eq 'DEFAULT';
+    } elsif ($ours) {
+        $SIG{__WARN__} = undef;
+    }
+    return '';
 }
 
 # Whether an eval of the script catches the die being thrown in an END or INIT block: perl's own
