@@ -5,9 +5,9 @@
 #include "OracleStyles.h"
 #include "colour/PerlColorizer.h"
 #include <QDir>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -46,15 +46,21 @@ bool ReportOracleAgreement(const CLineStore& lines, const std::string& path, con
     const int n = lines.GetLineCount();
     auto runOracle = [&](int from) {
         std::string file = path, strError;
+        QTemporaryFile rest(QDir::tempPath() + "/perlscope-oracle-XXXXXX.pl");
         if (from > 0) {
-            file = (QDir::tempPath() + "/perlscope-oracle-rest.pl").toStdString();
-            std::ofstream out(file, std::ios::binary);
-            for (int i = from; i < n; ++i)
-                out << lines.GetLine(i) << '\n';
+            if (!rest.open()) {
+                std::printf("oracle agreement: n/a (no temporary file)\n");
+                return false;
+            }
+            for (int i = from; i < n; ++i) {
+                const std::string_view s = lines.GetLine(i);
+                rest.write(s.data(), static_cast<qint64>(s.size()));
+                rest.write("\n", 1);
+            }
+            rest.close();
+            file = rest.fileName().toStdString();
         }
         const bool bRead = ReadKateTrace(file, kate, strError);
-        if (from > 0)
-            std::remove(file.c_str());
         if (bRead && static_cast<int>(kate.size()) < n - from)
             strError = "the oracle gave fewer lines than the file has";
         if (!strError.empty())
