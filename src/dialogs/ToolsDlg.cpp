@@ -14,6 +14,7 @@
 #include "ui/CmdToolBar.h"   // complete type for ListEditBar.h
 #include "ui/ListEditBar.h"
 #include "ui/MenuButton.h"
+#include "ui/PaintedIcon.h"
 #include "ui/WndUtil.h"
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -51,17 +52,17 @@ void RegisterListAccelerators()
     });
 }
 
-// The macro button's image: an arrow pointing right, towards where the menu opens.
-QPixmap MacroButtonBitmap(const QWidget* pButton)
+// The macro button's image: an arrow pointing right, towards where the menu opens, in the
+// button's text colour; painted at the pixel density it is shown with.
+QIcon MacroButtonBitmap(const QWidget* pButton)
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(pButton->palette().color(QPalette::ButtonText));
-    p.drawPolygon(QPolygon({QPoint(5, 3), QPoint(12, 8), QPoint(5, 13)}));
-    return pm;
+    const QColor clr = pButton->palette().color(QPalette::ButtonText);
+    return PaintedIcon(QSize(16, 16), [clr](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(clr);
+        p.drawPolygon(QPolygon({QPoint(5, 3), QPoint(12, 8), QPoint(5, 13)}));
+    });
 }
 
 QLabel* Label(const QString& text, QWidget* pBuddy, QWidget* pParent)
@@ -181,7 +182,7 @@ void CToolsDlg::OnInitDialog()
 
     if (m_pMacros) {
         m_macroBitmap = MacroButtonBitmap(m_pMacroButton);
-        m_pMacroButton->setIcon(QIcon(m_macroBitmap));
+        m_pMacroButton->setIcon(m_macroBitmap);
         QStringList items;
         for (int i = 0; i < m_pMacros->GetCount(); ++i)
             items << ToDisplay(m_pMacros->GetMenuText(i));

@@ -7,7 +7,7 @@
 #include "ui/BaseDialog.h"
 #include "ui/CmdToolBar.h"   // complete type for ListEditBar.h
 #include "ui/ListEditBar.h"   // the list-bar commands the dialog takes
-#include <QPixmap>
+#include <QIcon>
 #include <string>
 
 class QLineEdit;
@@ -61,7 +61,7 @@ private:
 
     CToolList* m_pTools;          // not owned
     CToolMacroList* m_pMacros;    // not owned; may be null
-    QPixmap m_macroBitmap;        // shown on the macro button
+    QIcon m_macroBitmap;          // shown on the macro button
     CAccelListBox* m_pList;
     CListEditBar* m_pBar;
     QLineEdit* m_pMenuText;

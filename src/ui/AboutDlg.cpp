@@ -1,6 +1,7 @@
 // CAboutDlg: the texts, the picture, the hidden version line and its help topic.
 #include "ui/AboutDlg.h"
 #include "ui/Help.h"
+#include "ui/PaintedIcon.h"
 #include "platform/StringTable.h"
 #include "ui/WndUtil.h"
 #include <QGuiApplication>
@@ -12,21 +13,21 @@
 #include <QVBoxLayout>
 
 namespace {
-// The picture: a lens over a line of text, drawn so that no image file is needed.
-QPixmap AboutPicture()
+// The picture: a lens over a line of text, drawn so that no image file is needed, at the pixel
+// density of the label that shows it.
+QPixmap AboutPicture(const QWidget* pLabel)
 {
-    QPixmap pm(48, 48);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(96, 96, 96), 2));
-    for (int y = 10; y <= 34; y += 8)
-        p.drawLine(4, y, 30, y);
-    p.setPen(QPen(QColor(0, 64, 128), 4));
-    p.setBrush(QColor(200, 225, 255, 160));
-    p.drawEllipse(QPoint(22, 20), 12, 12);
-    p.drawLine(31, 29, 43, 41);
-    return pm;
+    const QIcon picture = PaintedIcon(QSize(48, 48), [](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(96, 96, 96), 2));
+        for (int y = 10; y <= 34; y += 8)
+            p.drawLine(4, y, 30, y);
+        p.setPen(QPen(QColor(0, 64, 128), 4));
+        p.setBrush(QColor(200, 225, 255, 160));
+        p.drawEllipse(QPoint(22, 20), 12, 12);
+        p.drawLine(31, 29, 43, 41);
+    });
+    return picture.pixmap(QSize(48, 48), pLabel->devicePixelRatioF());
 }
 }
 
@@ -35,7 +36,7 @@ CAboutDlg::CAboutDlg()
 {
     SetHelpFeatures(HF_ALL);
     setWindowTitle(QStringLiteral("About Perlscope"));
-    m_pPicture->setPixmap(AboutPicture());
+    m_pPicture->setPixmap(AboutPicture(m_pPicture));
     m_pPicture->setFixedSize(48, 48);
     SetCtrlId(m_pPicture, IDC_PICTURE);
     // The template's text of the version line: the four parts of the version go into %1..%4.

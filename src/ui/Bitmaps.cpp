@@ -1,6 +1,7 @@
 // The list-editing images: a new sheet, a pencil, a cross, and two arrows, on a transparent
-// background so that they sit on any button face.
+// background so that they sit on any button face; drawn in 14 x 14 coordinates.
 #include "ui/Bitmaps.h"
+#include "ui/PaintedIcon.h"
 #include <QPainter>
 #include <QPainterPath>
 
@@ -49,30 +50,21 @@ void DrawArrow(QPainter& p, bool bUp)
     p.drawRect(bUp ? QRect(5, 7, 4, 5) : QRect(5, 2, 4, 5));
 }
 
-QPixmap ListEditStrip()
+void DrawListEditImage(QPainter& p, int nImage)
 {
-    QPixmap strip(kSize * 5, kSize);
-    strip.fill(Qt::transparent);
-    QPainter p(&strip);
-    for (int i = 0; i < 5; ++i) {
-        p.save();
-        p.translate(i * kSize, 0);
-        switch (i) {
-        case 0: DrawAdd(p); break;
-        case 1: DrawChange(p); break;
-        case 2: DrawRemove(p); break;
-        case 3: DrawArrow(p, true); break;
-        default: DrawArrow(p, false); break;
-        }
-        p.restore();
+    switch (nImage) {
+    case 0: DrawAdd(p); break;
+    case 1: DrawChange(p); break;
+    case 2: DrawRemove(p); break;
+    case 3: DrawArrow(p, true); break;
+    default: DrawArrow(p, false); break;
     }
-    return strip;
 }
 }
 
-QPixmap LoadBitmapResource(UINT nID)
+QIcon LoadBitmapImage(UINT nID, int nImage)
 {
-    if (nID == IDB_LISTEDIT)
-        return ListEditStrip();
-    return QPixmap();
+    if (nID != IDB_LISTEDIT || nImage < 0 || nImage >= 5)
+        return QIcon();
+    return PaintedIcon(QSize(kSize, kSize), [nImage](QPainter& p) { DrawListEditImage(p, nImage); });
 }

@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOption>
@@ -78,7 +77,6 @@ void CCmdToolBar::SetButtons(const int* pCommands, const int* pImages, int nCoun
     const QSize imageSize(nBitmapWidth, nBitmapHeight);
     m_buttonSize = nButtonWidth > 0 && nButtonHeight > 0 ? QSize(nButtonWidth, nButtonHeight)
                                                          : imageSize + QSize(7, 7);
-    const QPixmap strip = LoadBitmapResource(nIDBitmap);
     int nButtons = 0;
     int x = 0;
     for (int i = 0; pCommands && i < nCount; ++i) {
@@ -90,9 +88,7 @@ void CCmdToolBar::SetButtons(const int* pCommands, const int* pImages, int nCoun
             ++nButtons;
             it.pAction = new QAction(this);
             SetCommandId(it.pAction, it.nCommand);
-            if (!strip.isNull() && nBitmapWidth > 0)
-                it.pAction->setIcon(QIcon(strip.copy(it.nImage * nBitmapWidth, 0, nBitmapWidth,
-                                                     nBitmapHeight)));
+            it.pAction->setIcon(LoadBitmapImage(nIDBitmap, it.nImage));
             const UINT nCmd = it.nCommand;
             connect(it.pAction, &QAction::triggered, this, [this, nCmd] {
                 if (QWidget* owner = GetOwner()) {

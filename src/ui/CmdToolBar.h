@@ -1,5 +1,5 @@
 // CCmdToolBar: a row of tool buttons, one per command (0 = a separator), whose images come from
-// a bitmap strip. A click sends the command to the bar's command owner (the nearest ancestor
+// a bitmap's images. A click sends the command to the bar's command owner (the nearest ancestor
 // that takes commands); when idle, the owner's update handlers enable and check the buttons and
 // the owner's controls. Help over a button is the help of its command.
 #pragma once
@@ -20,9 +20,9 @@ public:
     ~CCmdToolBar() override;
 
     // One button per command, in order: command 0 is a separator; otherwise an enabled button
-    // with image pImages[i], or without images the running count of buttons. Images are cut
-    // from bitmap nIDBitmap (bitmap width x height each); buttons get the given size when both
-    // dimensions are above 0, else the image size plus the usual padding.
+    // with image pImages[i], or without images the running count of buttons. Images are those
+    // of bitmap nIDBitmap (LoadBitmapImage), shown at bitmap width x height; buttons get the
+    // given size when both dimensions are above 0, else the image size plus the usual padding.
     void SetButtons(const int* pCommands, const int* pImages, int nCount, UINT nIDBitmap,
                     int nBitmapWidth, int nBitmapHeight, int nButtonWidth, int nButtonHeight);
     int GetButtonCount() const { return int(m_items.size()); }
