@@ -21,6 +21,7 @@ std::unique_ptr<CScriptDoc> LoadDocument()
     auto pDoc = std::make_unique<CScriptDoc>();
     pDoc->SetBaseDirectory("/");
     pDoc->SetScriptName(Corpus().path);
+    pDoc->FinishColouring();   // the whole file's runs, not only the first page's
     return pDoc;
 }
 

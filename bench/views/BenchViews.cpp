@@ -99,6 +99,9 @@ struct ScriptWindow {
         doc.AddView(&view);
         view.OnUpdate(nullptr, HINT_NEW_TEXT, nullptr);
         view.grab();
+        // The colouring a load leaves for after the first paint belongs to opening too, as the
+        // peer's highlighter colours its whole document.
+        doc.FinishColouring();
     }
     CScriptDoc doc;
     CScriptView view;

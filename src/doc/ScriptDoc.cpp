@@ -6,6 +6,7 @@
 #include "settings/Settings.h"
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -31,9 +32,34 @@ private:
     bool m_bShown;
 };
 
+// Receives the rest of a file's colouring, posted behind the views' update requests (which Qt
+// posts at Qt::LowEventPriority), so that the first paint comes first.
+class CColourRest : public QObject {
+public:
+    explicit CColourRest(CScriptDoc* pDoc) : m_pDoc(pDoc) {}
+    static QEvent::Type Type()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    static constexpr int kPriority = Qt::LowEventPriority - 1;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != Type())
+            return QObject::event(e);
+        m_pDoc->FinishColouring();
+        return true;
+    }
+
+private:
+    CScriptDoc* m_pDoc;   // the owner
+};
+
 } // namespace
 
-CScriptDoc::CScriptDoc() = default;
+CScriptDoc::CScriptDoc() : m_pColourRest(std::make_unique<CColourRest>(this)) {}
 CScriptDoc::~CScriptDoc()
 {
     // Output files the debugger asked for but nobody read (a console command typed in the
@@ -43,18 +69,32 @@ CScriptDoc::~CScriptDoc()
 }
 
 void CScriptDoc::GetLineRuns(int nLine, std::vector<uint32_t>& lengths, std::vector<COLORREF>& foregrounds,
-                             std::vector<COLORREF>& backgrounds) const
+                             std::vector<COLORREF>& backgrounds)
 {
+    if (m_bColourPending && nLine >= m_runs.GetLineCount())
+        FinishColouring();
     m_runs.GetLineRuns(nLine, lengths, foregrounds, backgrounds);
 }
 
 void CScriptDoc::Colorize()
 {
+    m_bColourPending = false;
+    CWaitCursor wait;
+    ColorizeLines(m_lines);
+}
+
+void CScriptDoc::FinishColouring()
+{
+    if (m_bColourPending)
+        Colorize();
+}
+
+bool CScriptDoc::ColorizeLines(const CLineStore& lines)
+{
     m_runs.Clear();
     const CSettings* pSettings = GetAppSettings();
     if (!pSettings || !pSettings->GetSyntaxColoring())
-        return;
-    CWaitCursor wait;
+        return false;
     ColorTable fore, back;
     for (int i = 0; i < ccCount; ++i) {
         fore[size_t(i)] = pSettings->GetShownForeColor(i);
@@ -64,7 +104,8 @@ void CScriptDoc::Colorize()
     colorizer.SetColors(fore, back);
     for (int i = 0; i < pSettings->GetKeywordCount(); ++i)
         colorizer.AddKeyword(pSettings->GetKeyword(i));
-    colorizer.Colorize(m_lines, m_runs);
+    colorizer.Colorize(lines, m_runs);
+    return true;
 }
 
 void CScriptDoc::SetScriptName(const std::string& strName)
@@ -80,7 +121,19 @@ void CScriptDoc::SetScriptName(const std::string& strName)
     const CPath resolved = CPath::Resolve(m_pathBase, m_strScriptName);
     if (!resolved.IsEmpty() && resolved.IsFile() && m_lines.ReadFile(resolved.GetString())) {
         m_pathFile = resolved;
-        Colorize();
+        // The colourer goes from the top, so the runs of the first lines alone are theirs in the
+        // whole file: those are coloured for the first paint and the rest after it.
+        if (GetLineCount() <= kFirstColouredLines) {
+            Colorize();
+        } else {
+            CLineStore first;
+            for (int i = 0; i < kFirstColouredLines; ++i)
+                first.AppendLine(m_lines.GetLine(i));
+            m_bColourPending = ColorizeLines(first);
+            if (m_bColourPending)
+                QCoreApplication::postEvent(m_pColourRest.get(), new QEvent(CColourRest::Type()),
+                                            CColourRest::kPriority);
+        }
         if (pSettings)
             pSettings->LoadFileState(m_pathFile.GetString(), GetLineCount());
         m_bReady = false;

@@ -40,15 +40,20 @@ public:
     int GetLineCount() const { return m_lines.GetLineCount(); }
     // Line nIndex (0-based, the caller keeps it within 0 .. count-1); valid until the lines change.
     std::string_view GetLine(int nIndex) const { return m_lines.GetLine(nIndex); }
-    // Replaces the three arrays with copies of line nLine's runs (0-based). A line outside the
-    // lines the runs were built for, or a document without runs, leaves them untouched.
+    // Replaces the three arrays with copies of line nLine's runs (0-based). A line beyond the
+    // first lines of a newly read file finishes its colouring first. A line outside the lines the
+    // runs were built for, or a document without runs, leaves them untouched.
     void GetLineRuns(int nLine, std::vector<uint32_t>& lengths, std::vector<COLORREF>& foregrounds,
-                     std::vector<COLORREF>& backgrounds) const;
+                     std::vector<COLORREF>& backgrounds);
     // The 1-based line at which the debugger stands; -1 for none.
     int GetCurrentLine() const override { return m_nCurrentLine; }
     // Recomputes the runs of every line from the settings store's colours and keywords; without
     // a store, or with syntax colouring off, the document has no runs.
     void Colorize();
+    // Reading a file colours its first kFirstColouredLines lines at once and posts the rest, to
+    // run after the first paint; this colours the rest now (nothing when none is left).
+    void FinishColouring();
+    static constexpr int kFirstColouredLines = 256;
 
     // The script as the debugger named it, where it was read from, and the base directory.
     const std::string& GetScriptName() const override { return m_strScriptName; }
@@ -164,6 +169,9 @@ public:
 
 private:
     void PostFollowUp(unsigned nID) const;
+    // The runs of lines (this document's lines, or the first of them) from the settings store's
+    // colours and keywords; false (no runs) without a store or with syntax colouring off.
+    bool ColorizeLines(const CLineStore& lines);
     void RefreshMargin();
     // One round of a wait: pumps (sleeping until an event) and says whether to go on waiting.
     bool PumpWhileWaiting();
@@ -175,6 +183,8 @@ private:
     int m_nCurrentLine = -1;       // 1-based; -1 for none
     CLineStore m_lines;
     CLineRuns m_runs;              // built for the line count at the last Colorize; empty = none
+    bool m_bColourPending = false;           // m_runs covers only the first lines; the rest is posted
+    std::unique_ptr<QObject> m_pColourRest;  // receives the posted rest of the colouring
     bool m_bReady = true;
     QObject* m_pFollowUpTarget = nullptr;   // not owned
 

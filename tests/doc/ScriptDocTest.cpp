@@ -68,7 +68,7 @@ protected:
     std::string Path(const char* name) const { return m_dir.filePath(name).toStdString(); }
     void Write(const char* name, const std::string& text) const { std::ofstream(Path(name), std::ios::binary) << text; }
     // Line i's runs as "length:fore ..." (backgrounds are all kBack here).
-    std::string Runs(int i) const
+    std::string Runs(int i)
     {
         std::vector<uint32_t> l;
         std::vector<COLORREF> f, b;
@@ -182,6 +182,45 @@ TEST_F(ScriptDocTest, DeliveredLinesAreColouredTogetherSoAHereDocumentSpansThem)
     EXPECT_EQ(Runs(1), "12:3");   // the body, not code
     EXPECT_EQ(Runs(2), "3:3");
     EXPECT_EQ(Runs(3), "2:2 1:1 3:3");
+}
+
+// A long file is coloured in two goes, its first lines for the first paint and the rest after;
+// every line must come out as colouring the whole file at once colours it, also a string that
+// runs from the first part into the rest, whether the rest is asked for before it has been posted
+// through or after.
+TEST_F(ScriptDocTest, ALongFileColouredFirstLinesFirstMatchesTheWholeFileColoured)
+{
+    const int k = CScriptDoc::kFirstColouredLines;
+    std::string text;
+    for (int i = 0; i < k + 100; ++i)
+        text += i == k - 2 ? "my $s = 'opens here\n" : i == k - 1 ? "goes on\n" : i == k ? "ends';\n" : "print 1;\n";
+    Write("base/long.pl", text);
+
+    CScriptDoc whole;
+    whole.SetBaseDirectory(Path("base"));
+    whole.SetScriptName("long.pl");
+    whole.Colorize();
+    auto runs = [](CScriptDoc& doc, int i) {
+        std::vector<uint32_t> l;
+        std::vector<COLORREF> f, b;
+        doc.GetLineRuns(i, l, f, b);
+        std::string s;
+        for (size_t n = 0; n < l.size(); ++n)
+            s += std::to_string(l[n]) + ":" + std::to_string(GetRValue(f[n])) + " ";
+        return s;
+    };
+    ASSERT_EQ(runs(whole, k), "5:3 1:1 ");   // the string's end, in the rest, is a string
+
+    m_doc.SetScriptName("long.pl");
+    for (int i = 0; i < m_doc.GetLineCount(); ++i)
+        ASSERT_EQ(runs(m_doc, i), runs(whole, i)) << "line " << i << ", asked for at once";
+
+    CScriptDoc posted;
+    posted.SetBaseDirectory(Path("base"));
+    posted.SetScriptName("long.pl");
+    QCoreApplication::sendPostedEvents();
+    for (int i = posted.GetLineCount() - 1; i >= 0; --i)
+        ASSERT_EQ(runs(posted, i), runs(whole, i)) << "line " << i << ", after the rest was posted";
 }
 
 TEST_F(ScriptDocTest, WithoutColouringTheArraysAreLeftAlone)
