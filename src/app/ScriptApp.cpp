@@ -246,5 +246,7 @@ int CScriptApp::ExitInstance()
 
 void CScriptApp::ShowSplash()
 {
-    (new CSplashWnd)->ShowFor(2500);
+    // Only while the debugger has not created the document: perl is still starting or compiling
+    // the script. A window it creates sooner shows the script without a splash before it.
+    CSplashWnd::ShowUnlessStarted(300, 2500, [this] { return m_pDoc != nullptr; });
 }

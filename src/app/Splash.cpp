@@ -1,5 +1,6 @@
 // The start-up window: the program's name and version on the palette's colours.
 #include "app/Splash.h"
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -17,6 +18,14 @@ void CSplashWnd::ShowFor(int nMilliseconds)
 {
     show();
     QTimer::singleShot(nMilliseconds, this, &QWidget::close);
+}
+
+void CSplashWnd::ShowUnlessStarted(int nDelayMs, int nShowMs, std::function<bool()> fnStarted)
+{
+    QTimer::singleShot(nDelayMs, QCoreApplication::instance(), [nShowMs, fnStarted = std::move(fnStarted)] {
+        if (!fnStarted())
+            (new CSplashWnd)->ShowFor(nShowMs);
+    });
 }
 
 void CSplashWnd::paintEvent(QPaintEvent*)
