@@ -3,7 +3,8 @@
 // giving comparable Perl colouring (POD, comments, quoted strings, quote-like operators,
 // patterns, keywords) on the same file, and the heap each then holds; and painting one full page
 // of 80 rows. Targets: open at least 3 times faster with at most half the heap; a page under
-// 1/60 s. The corpus is --corpus=PATH, $PERLSCOPE_CORPUS, else the build's corpus.pl.
+// 1/60 s. In one process, leaving out process start: bench/app/bench_open times the whole
+// process. The corpus is --corpus=PATH, $PERLSCOPE_CORPUS, else the build's corpus.pl.
 #include "BenchCorpus.h"
 #include "doc/ScriptDoc.h"
 #include "views/ScriptView.h"
@@ -220,5 +221,8 @@ int main(int argc, char** argv)
                     "open: script view heap / QPlainTextEdit", ours / peer, ours, peer);
     reporter.PrintRatio("page paint: script view speed / QPlainTextEdit", "BM_PaintPageScriptView",
                         "BM_PaintPagePlainTextEdit", "for reference");
+    std::printf("(in this process, without its start; the peer's time goes mostly to its regex highlighter.\n"
+                " Opening as a user feels it, the whole perlscope process from its start to the first paint\n"
+                " beside a plain QPlainTextEdit viewer's: bench/app/bench_open, above in bench/run.)\n");
     return 0;
 }

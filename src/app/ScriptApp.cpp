@@ -1,6 +1,7 @@
 // Start-up, the document's creation on the debugger's request, release and the end.
 #include "app/ScriptApp.h"
 #include "app/MainFrame.h"
+#include "app/FirstPaintReport.h"
 #include "app/Registration.h"
 #include "app/ScreenshotView.h"
 #include "app/ScriptLauncher.h"
@@ -170,6 +171,8 @@ CAutomationTarget* CScriptApp::CreateDocument()
         m_pScreenshot = std::make_unique<CScreenshotView>(frame, shot);
         m_pDoc->AddView(m_pScreenshot.get());
     }
+    if (CFirstPaintReport::IsRequested())
+        new CFirstPaintReport(view->GetPane().viewport(), [doc] { return doc->GetLineCount() > 0; });
     frame->RestoreState();
     frame->show();
     frame->UpdateToolsMenu();   // the tools' shortcuts live on their menu items
