@@ -1,9 +1,13 @@
 // bench_session: the application listening in this process, `perl -d:Perlscope` on a small
-// loop connecting to it. Measures (1) one step's round trip: from the step command queued in the
-// document until the debugger's new current line has been applied, over many steps (median and
-// 99th percentile; each step starts from a settled stop, as a user's would), beside the machine's
-// floor for it, a bare JSON exchange between two processes timed in the same run; (2) the
-// processor time of both processes over 5 s stopped at a line.
+// loop connecting to it. Measures (1) one step: from the step command queued in the document
+// until the debugger's new current line has been applied, until the document can queue again,
+// and until the window is ready for the next command (that, and the state pane and the actions
+// have followed), over many steps (median and 99th percentile), beside the machine's floor for
+// it, a bare JSON exchange between two processes timed in the same run; once on a quiet machine
+// and once with as many busy processes as processors; (2) the processor time of both processes
+// over 5 s stopped at a line (each process as a whole, exited threads included).
+// Usage: bench_session [STEPS] (default 500 in each of the two runs).
+#include "MachineLoad.h"
 #include "app/CommandLine.h"
 #include "app/MainFrame.h"
 #include "app/ScriptApp.h"
@@ -13,7 +17,6 @@
 #include "platform/Profile.h"
 #include "res/Resource.h"
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -21,24 +24,25 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-// Processor time of a process's live threads in milliseconds, from the scheduler's own
-// nanosecond counts (/proc/PID/task/*/schedstat), not the 10 ms ticks of /proc/PID/stat.
+// Processor time of a whole process in milliseconds: its CPU-time clock counts every thread,
+// those that have ended too, in nanoseconds.
 double CpuMs(qint64 pid)
 {
-    const QString dir = QStringLiteral("/proc/%1/task").arg(pid);
-    double ns = 0;
-    for (const QString& task : QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        std::ifstream in((dir + '/' + task + QStringLiteral("/schedstat")).toStdString());
-        double run = 0;
-        if (in >> run)
-            ns += run;
-    }
-    return ns / 1e6;
+    clockid_t clock = CLOCK_PROCESS_CPUTIME_ID;
+    if (pid != getpid() && clock_getcpuclockid(pid_t(pid), &clock) != 0)
+        return -1;
+    timespec t{};
+    if (clock_gettime(clock, &t) != 0)
+        return -1;
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 bool WaitFor(const std::function<bool()>& cond, int nMs)
@@ -51,6 +55,76 @@ bool WaitFor(const std::function<bool()>& cond, int nMs)
         PumpMessages(true);
     }
     return true;
+}
+
+struct Percentiles {
+    double median = 0, p99 = 0;
+};
+
+Percentiles Summarize(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty())
+        return {};
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)]};
+}
+
+// The bare exchange of bench/perl/bare-exchange.pl, run now.
+Percentiles BareExchange()
+{
+    QProcess bare;
+    bare.start("perl", {PERLSCOPE_SOURCE_DIR "/bench/perl/bare-exchange.pl", "--rounds", "1000"});
+    bare.waitForFinished(120000);
+    const QString text = QString::fromLocal8Bit(bare.readAllStandardOutput());
+    auto after = [&](const char* key) { return text.section(QLatin1String(key), 1).section(' ', 0, 0).toDouble(); };
+    return {after("median "), after("p99 ")};
+}
+
+// The three moments of each step, in milliseconds after the step was queued.
+struct StepTimes {
+    std::vector<double> applied, canQueue, ready;
+};
+
+bool RunSteps(CScriptApp& app, int nSteps, StepTimes& out)
+{
+    CScriptDoc* doc = app.GetDocument();
+    CMainFrame* frame = app.GetFrame();
+    for (int i = 0; i < nSteps; ++i) {
+        const int before = doc->GetCurrentLine();
+        QElapsedTimer t;
+        t.start();
+        frame->ExecuteCommand(ID_DEBUG_EXEC_3);
+        if (!WaitFor([&] { return doc->GetCurrentLine() != before; }, 10000)) {
+            std::fprintf(stderr, "bench_session: step %d did not arrive\n", i);
+            return false;
+        }
+        out.applied.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!WaitFor([&] { return doc->CanQueue(); }, 10000)) {
+            std::fprintf(stderr, "bench_session: step %d did not end\n", i);
+            return false;
+        }
+        out.canQueue.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!WaitFor([&] { return !frame->HasDeferredUpdates(); }, 10000)) {
+            std::fprintf(stderr, "bench_session: the window did not settle after step %d\n", i);
+            return false;
+        }
+        out.ready.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return true;
+}
+
+void PrintSteps(const char* title, int nSteps, const StepTimes& times, const Percentiles& bare)
+{
+    std::printf("%s: %d steps; bare JSON exchange between two processes in the same run: median %.3f ms, p99 %.3f ms\n",
+                title, nSteps, bare.median, bare.p99);
+    auto row = [&](const char* what, const std::vector<double>& v, const char* target) {
+        const Percentiles p = Summarize(v);
+        std::printf("  %-44s median %7.3f ms (%5.1fx the bare exchange), p99 %7.3f ms%s\n", what, p.median,
+                    bare.median > 0 ? p.median / bare.median : 0.0, p.p99, target);
+    };
+    row("step until the current line is applied", times.applied, "  (targets: < 1 ms, < 3 ms)");
+    row("step until the document can queue again", times.canQueue, "");
+    row("step until the window is ready (state shown)", times.ready, "");
 }
 }
 
@@ -94,38 +168,22 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The machine's floor, measured in the same run: a bare JSON exchange between two processes.
-    QProcess bare;
-    bare.start("perl", {PERLSCOPE_SOURCE_DIR "/bench/perl/bare-exchange.pl", "--rounds", "1000"});
-    bare.waitForFinished(60000);
-    const QString bareText = QString::fromLocal8Bit(bare.readAllStandardOutput()).trimmed();
-    const double bareMedian = bareText.section(QLatin1String("median "), 1).section(' ', 0, 0).toDouble();
-
-    const int steps = argc > 1 ? std::atoi(argv[1]) : 2000;
-    std::vector<double> ms;
-    ms.reserve(size_t(steps));
-    for (int i = 0; i < steps; ++i) {
-        const int before = doc()->GetCurrentLine();
-        QElapsedTimer t;
-        t.start();
-        app.GetFrame()->ExecuteCommand(ID_DEBUG_EXEC_3);
-        if (!WaitFor([&] { return doc()->GetCurrentLine() != before; }, 10000)) {
-            std::fprintf(stderr, "bench_session: step %d did not arrive\n", i);
+    const int steps = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 500;
+    StepTimes quiet;
+    const Percentiles bareQuiet = BareExchange();
+    if (!RunSteps(app, steps, quiet))
+        return 1;
+    PrintSteps("quiet machine", steps, quiet, bareQuiet);
+    {
+        // Bounded well beyond what the loaded exchange and steps take, should this process die.
+        CMachineLoad load(600);
+        StepTimes loaded;
+        const Percentiles bareLoaded = BareExchange();
+        if (!RunSteps(app, steps, loaded))
             return 1;
-        }
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-        // Let the stop settle as between a user's keystrokes: the module finishes the stop's
-        // watch exchange and parks its poll for the next command.
-        WaitFor([&] { return doc()->CanQueue(); }, 10000);
-        bool bSettled = false;
-        QTimer::singleShot(5, [&] { bSettled = true; });
-        WaitFor([&] { return bSettled; }, 1000);
+        const std::string title = "loaded machine (" + std::to_string(load.GetProcessCount()) + " busy processes)";
+        PrintSteps(title.c_str(), steps, loaded, bareLoaded);
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("step round trip over %d steps: median %.3f ms, p99 %.3f ms (targets: < 1 ms, < 3 ms)\n",
-                steps, ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)]);
-    if (bareMedian > 0)
-        std::printf("%s; a step takes %.1fx its median\n", qPrintable(bareText), ms[ms.size() / 2] / bareMedian);
 
     // The last step's deferred updates (the state pane, the actions, repaints) come first.
     bool bQuiet = false;
@@ -141,8 +199,11 @@ int main(int argc, char** argv)
     while (done.isActive())
         PumpMessages(true);
     const double gui1 = CpuMs(getpid()), perl1 = CpuMs(perl.processId());
-    std::printf("stopped for %.1f s: GUI used %.2f ms of processor time, perl %.2f ms (target: none)\n",
-                double(idle.elapsed()) / 1000.0, gui1 - gui0, perl1 - perl0);
+    if (gui0 < 0 || perl0 < 0 || gui1 < 0 || perl1 < 0)
+        std::printf("stopped: the processor time of a process could not be read\n");
+    else
+        std::printf("stopped for %.1f s: GUI used %.2f ms of processor time, perl %.2f ms (target: none)\n",
+                    double(idle.elapsed()) / 1000.0, gui1 - gui0, perl1 - perl0);
 
     app.GetFrame()->ExecuteCommand(ID_DEBUG_QUIT);
     wake.start(50);

@@ -67,6 +67,9 @@ public:
     // Called once the frame has accepted a close (after saving its state).
     std::function<void()> m_fnClosed;
 
+    // The state pane or the actions still have to follow a change (they do so a moment later).
+    bool HasDeferredUpdates() const { return m_bUpdatePending || m_stateTimer.isActive(); }
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
