@@ -4,7 +4,8 @@
 // beside it a plain QPlainTextEdit viewer executable opening the same file, to its first paint.
 // Both say when they painted on stderr (PERLSCOPE_FIRST_PAINT, CLOCK_MONOTONIC). The two
 // alternate run by run; offscreen, then under X ($DISPLAY, else an Xvfb of its own when there
-// is one). Options: --runs=N (default 11), --corpus=PATH.
+// is one). Options: --runs=N (default 11), --corpus=PATH, --perlscope=EXECUTABLE (another build
+// of it, to compare two builds in one run).
 #include "CorpusPath.h"
 #include "XvfbServer.h"
 #include <algorithm>
@@ -281,11 +282,14 @@ int main(int argc, char** argv)
 {
     const std::string corpus = TakeCorpusPath(argc, argv);
     int nRuns = 11;
+    std::string perlscope = PERLSCOPE_EXE;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--runs=", 7) == 0 && std::atoi(argv[i] + 7) > 0) {
             nRuns = std::atoi(argv[i] + 7);
+        } else if (std::strncmp(argv[i], "--perlscope=", 12) == 0 && argv[i][12]) {
+            perlscope = argv[i] + 12;
         } else {
-            std::fprintf(stderr, "usage: bench_open [--runs=N] [--corpus=PATH]\n");
+            std::fprintf(stderr, "usage: bench_open [--runs=N] [--corpus=PATH] [--perlscope=EXECUTABLE]\n");
             return 2;
         }
     }
@@ -303,7 +307,7 @@ int main(int argc, char** argv)
     const std::string base = slash == std::string::npos ? "." : corpus.substr(0, slash);
     const std::string name = corpus.substr(slash + 1);
     // What the debugger module sends at start and at the first stop (docs/protocol.md 18.1-18.2).
-    Program ours{"perlscope", {PERLSCOPE_EXE, "--automation", "--channel-fd", "3"},
+    Program ours{"perlscope", {perlscope, "--automation", "--channel-fd", "3"},
                  {"{\"class\":\"Perlscope.Document\",\"id\":0,\"op\":\"create\",\"protocol\":1}\n",
                   "{\"args\":[" + JsonBytes(base) + "],\"id\":1,\"member\":\"SetBaseDirectory\",\"op\":\"call\"}\n",
                   "{\"id\":2,\"member\":\"ScriptName\",\"op\":\"put\",\"value\":" + JsonBytes(name) + "}\n",
