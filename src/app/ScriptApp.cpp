@@ -215,6 +215,9 @@ void CScriptApp::OnOptions()
             doc->UpdateWatches();
     };
     RunOptionsSheet(m_pFrame, link);
+    // The debugger's stop options may have changed.
+    if (doc && doc->CanQueue() && doc->GetRunState() == RunState::Stopped)
+        doc->SendStopOptions();
 }
 
 void CScriptApp::OnTool(UINT nID)

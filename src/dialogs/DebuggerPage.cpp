@@ -6,6 +6,7 @@
 #include "ui/FontSpecDialog.h"
 #include "ui/NumEdit.h"
 #include "ui/SpinButton.h"
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -49,8 +50,17 @@ CDebuggerPage::CDebuggerPage() : CBasePropertyPage(IDD, 0)
     grid->addWidget(m_pSample, 2, 0, 1, 3);
     grid->addWidget(font, 2, 3, Qt::AlignTop);
     grid->addWidget(reset, 3, 0, 1, 2, Qt::AlignLeft);
+    m_pStopOnDie = new QCheckBox(tr("Stop at a &die that nothing catches"), this);
+    m_pStopOnEvalDie = new QCheckBox(tr("Stop at a die inside e&val"), this);
+    m_pStopOnWarn = new QCheckBox(tr("Stop at a &warning"), this);
+    SetCtrlId(m_pStopOnDie, IDC_STOP_ON_DIE);
+    SetCtrlId(m_pStopOnEvalDie, IDC_STOP_ON_EVAL_DIE);
+    SetCtrlId(m_pStopOnWarn, IDC_STOP_ON_WARN);
+    grid->addWidget(m_pStopOnDie, 4, 0, 1, 4);
+    grid->addWidget(m_pStopOnEvalDie, 5, 0, 1, 4);
+    grid->addWidget(m_pStopOnWarn, 6, 0, 1, 4);
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(4, 1);
+    grid->setRowStretch(7, 1);
 
     // Connected here rather than through the sheet's command wiring, which takes identified
     // buttons to the sheet's own commands, not to the page's.
@@ -74,6 +84,9 @@ void CDebuggerPage::OnInitDialog()
     if (const CFontSpec* pFont = pSettings->GetFont(1))
         m_font = *pFont;
     m_pSample->SetFontSpec(m_font, nullptr, nullptr, true);
+    m_pStopOnDie->setChecked(pSettings->GetStopOnDie());
+    m_pStopOnEvalDie->setChecked(pSettings->GetStopOnEvalDie());
+    m_pStopOnWarn->setChecked(pSettings->GetStopOnWarn());
 }
 
 void CDebuggerPage::OnChooseFont()
@@ -101,6 +114,8 @@ void CDebuggerPage::OnOK()
     if (!pSettings)
         return;
     pSettings->SetAutoLines(m_pLinesBefore->GetValue(), m_pLinesAfter->GetValue());
+    pSettings->SetStopOptions(m_pStopOnDie->isChecked(), m_pStopOnEvalDie->isChecked(),
+                              m_pStopOnWarn->isChecked());
     if (CFontSpec* pFont = pSettings->GetFont(1))
         *pFont = m_font;
 }

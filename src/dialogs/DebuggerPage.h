@@ -1,6 +1,7 @@
 // CDebuggerPage: the options page of the debugger windows: how many lines around the execution
-// point feed the variables list, their font, and the reset of the global expression list
-// (immediate, only while the debugger can take a request).
+// point feed the variables list, their font, the reset of the global expression list
+// (immediate, only while the debugger can take a request), and where the debugger stops by
+// itself (an uncaught die, a die inside eval, a warning).
 #pragma once
 #include "settings/FontSpec.h"
 #include "ui/WndUtil.h"
@@ -8,13 +9,15 @@
 
 class CFontSample;
 class CNumEdit;
+class QCheckBox;
 
 class CDebuggerPage : public CBasePropertyPage {
 public:
     enum : UINT { IDD = 142 };
     enum : int {
         IDC_AUTO_LINES_BEFORE = 1046, IDC_AUTO_LINES_AFTER = 1048, IDC_FONT_SAMPLE = 1040,
-        IDC_FONT_BUTTON = 1039, IDC_RESET_GLOBAL_LIST = 1044,
+        IDC_FONT_BUTTON = 1039, IDC_RESET_GLOBAL_LIST = 1044, IDC_STOP_ON_DIE = 1050,
+        IDC_STOP_ON_EVAL_DIE = 1051, IDC_STOP_ON_WARN = 1052,
     };
 
     CDebuggerPage();
@@ -30,4 +33,7 @@ private:
     CNumEdit* m_pLinesBefore;
     CNumEdit* m_pLinesAfter;
     CFontSample* m_pSample;
+    QCheckBox* m_pStopOnDie;
+    QCheckBox* m_pStopOnEvalDie;
+    QCheckBox* m_pStopOnWarn;
 };

@@ -30,6 +30,13 @@ inline std::string SetBreakpointCommand(int nLine, const std::string& strConditi
 }
 // "B N".
 inline std::string DeleteBreakpointCommand(int nLine) { return "B " + std::to_string(nLine); }
+// "o die=D evaldie=E warn=W": where the debugger stops by itself (an uncaught die, a die inside
+// eval, a warning); the reply is "ok".
+inline std::string StopOptionsCommand(bool bDie, bool bEvalDie, bool bWarn)
+{
+    return std::string("o die=") + (bDie ? "1" : "0") + " evaldie=" + (bEvalDie ? "1" : "0")
+         + " warn=" + (bWarn ? "1" : "0");
+}
 // "b? N": the reply starts with 0 when line N cannot take a breakpoint.
 inline std::string CheckLineCommand(int nLine) { return "b? " + std::to_string(nLine); }
 

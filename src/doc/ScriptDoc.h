@@ -148,6 +148,10 @@ public:
     void OnScriptLoaded();
     // Asks the debugger for the lines of a script that could not be read.
     void OnScriptLoadFailed();
+    // Tells the debugger the settings store's stop options (at a die, a die inside eval, a
+    // warning), waiting until it has taken them; done once the first script is read, and again
+    // when the options change. False when the channel could not take it.
+    bool SendStopOptions();
 
     // The debugger dialog shown modally, or none (not owned).
     CDebugDialog* GetActiveDialog() const { return m_pActiveDialog; }
@@ -199,6 +203,7 @@ private:
     bool m_bReleased = false;          // the channel has ended
     RunState m_runState = RunState::Starting;
     bool m_bQuitTaken = false;         // the debugger took DBG_QUIT
+    bool m_bStopOptionsSent = false;   // once per run, after the first script was read
     std::vector<std::string> m_exchange = std::vector<std::string>(4);   // watch exchange record
     CDocumentSite* m_pSite = nullptr;   // not owned
     CallStackHandler m_fnCallStack;

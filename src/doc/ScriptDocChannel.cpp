@@ -316,6 +316,8 @@ void CScriptDoc::OnScriptLoaded()
     const CPath path = m_pathFile;
     const bool bRestored = std::any_of(m_restoredFiles.begin(), m_restoredFiles.end(),
                                        [&](const CPath& p) { return p.IsSamePath(path); });
+    if (!m_bStopOptionsSent)
+        m_bStopOptionsSent = SendStopOptions();
     if (!path.IsEmpty() && !bRestored) {
         if (CSettings* pSettings = GetAppSettings())
             SendBreakpoints(*pSettings, *this, GetLineCount());
@@ -323,6 +325,15 @@ void CScriptDoc::OnScriptLoaded()
     }
     m_bReady = true;
     RefreshChannelState();
+}
+
+bool CScriptDoc::SendStopOptions()
+{
+    const CSettings* pSettings = GetAppSettings();
+    // The answer ("ok", or an error line from a debugger without such options) is not waited
+    // for: the next command's wait drops it.
+    return pSettings && SendAndWait(StopOptionsCommand(pSettings->GetStopOnDie(),
+                                    pSettings->GetStopOnEvalDie(), pSettings->GetStopOnWarn()));
 }
 
 void CScriptDoc::OnScriptLoadFailed()

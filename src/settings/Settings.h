@@ -81,6 +81,17 @@ public:
     void SetVariableTips(bool b) { m_bVariableTips = b; }
     bool GetBreakpointTips() const { return m_bBreakpointTips; }
     void SetBreakpointTips(bool b) { m_bBreakpointTips = b; }
+    // Where the debugger stops by itself: at a die nothing catches, at a die inside eval, at a
+    // warning.
+    bool GetStopOnDie() const { return m_bStopOnDie; }
+    bool GetStopOnEvalDie() const { return m_bStopOnEvalDie; }
+    bool GetStopOnWarn() const { return m_bStopOnWarn; }
+    void SetStopOptions(bool bDie, bool bEvalDie, bool bWarn)
+    {
+        m_bStopOnDie = bDie;
+        m_bStopOnEvalDie = bEvalDie;
+        m_bStopOnWarn = bWarn;
+    }
     bool GetLineNumbers() const { return m_bLineNumbers; }
     void SetLineNumbers(bool b) { m_bLineNumbers = b; }
     bool GetSyntaxColoring() const { return m_bSyntaxColoring; }
@@ -193,6 +204,9 @@ public:
     bool m_bStartupWindow = false;
     bool m_bVariableTips = false;
     bool m_bBreakpointTips = false;
+    bool m_bStopOnDie = true;
+    bool m_bStopOnEvalDie = false;
+    bool m_bStopOnWarn = false;
     bool m_bLineNumbers = false;
     bool m_bSyntaxColoring = false;
     int m_nWheelLines = 0;

@@ -383,3 +383,26 @@ TEST_F(OptionsSheetTest, OtherColourIsStoredAndShownAgain)
     SelectCategory(ccComment);
     EXPECT_EQ(Picker(CColorsPage::IDC_BACKGROUND)->GetSelColor(), kChosen);
 }
+
+// The Debugger page shows where the debugger stops by itself and stores what OK leaves there.
+TEST_F(OptionsSheetTest, StopOptionsShownAndStoredByOk)
+{
+    NewSettings();
+    m_pSettings->SetStopOptions(true, false, true);
+    Open();
+    ShowPage(Debugger);
+    QCheckBox* pDie = Check(m_pSheet->m_debuggerPage, CDebuggerPage::IDC_STOP_ON_DIE);
+    QCheckBox* pEvalDie = Check(m_pSheet->m_debuggerPage, CDebuggerPage::IDC_STOP_ON_EVAL_DIE);
+    QCheckBox* pWarn = Check(m_pSheet->m_debuggerPage, CDebuggerPage::IDC_STOP_ON_WARN);
+    ASSERT_TRUE(pDie && pEvalDie && pWarn);
+    EXPECT_TRUE(pDie->isChecked());
+    EXPECT_FALSE(pEvalDie->isChecked());
+    EXPECT_TRUE(pWarn->isChecked());
+    pDie->setChecked(false);
+    pEvalDie->setChecked(true);
+    pWarn->setChecked(false);
+    Press(IDOK);
+    EXPECT_FALSE(m_pSettings->GetStopOnDie());
+    EXPECT_TRUE(m_pSettings->GetStopOnEvalDie());
+    EXPECT_FALSE(m_pSettings->GetStopOnWarn());
+}

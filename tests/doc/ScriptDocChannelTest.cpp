@@ -451,9 +451,10 @@ TEST_F(ScriptDocChannelTest, LoadedScriptReplaysItsBreakpointsOnceThenTurnsReady
         serve();
     });
     JoinDebugger();
-    // The replay in list order; then the unreadable script asks for its source; the same file
-    // read again sends nothing.
-    EXPECT_EQ(commands, (std::vector<std::string> {"B *", "b 2 1", "b 5 $i == 3", "source"}));
+    // The stop options once; the replay in list order; then the unreadable script asks for its
+    // source; the same file read again sends nothing.
+    EXPECT_EQ(commands, (std::vector<std::string> {"o die=1 evaldie=0 warn=0", "B *", "b 2 1",
+                                                   "b 5 $i == 3", "source"}));
     EXPECT_TRUE(doc.IsReady());
     EXPECT_EQ(settings.GetBreakpointCount(), 0);   // refilled only by the debugger's confirmations
 }

@@ -314,3 +314,20 @@ TEST(EndToEnd, CallStackListsTheFramesInnermostFirst)
     EXPECT_EQ(files, "t.pl\x1e" "t.pl\x1e");
     EXPECT_EQ(lines, "3\x1e" "6\x1e");
 }
+
+// The stop options reach the real module, as after an OK in the options sheet: with "stop at a
+// die inside eval" on, a die that an eval catches stops at its line, and the script goes on
+// after it as it would.
+TEST(EndToEnd, ADieInsideEvalStopsWhenTheOptionIsOn)
+{
+    Session s;
+    ASSERT_TRUE(s.Start("my $x = 1;\neval { die \"caught\\n\" };\nprint \"after: $@\";\n"));
+    ASSERT_TRUE(s.WaitForStop(1));
+    GetAppSettings()->SetStopOptions(true, true, false);
+    ASSERT_TRUE(s.Doc()->SendStopOptions());
+    ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->CanQueue(); }));
+    ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_1));
+    ASSERT_TRUE(s.WaitForStop(2));
+    ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_1));
+    ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->GetRunState() == RunState::Ended; }));
+}

@@ -78,6 +78,9 @@ TEST_F(SettingsTest, FreshProfileGivesTheDefaults)
     EXPECT_EQ(s->GetTabWidth(), 4);
     EXPECT_TRUE(s->GetStartupWindow() && s->GetVariableTips() && s->GetBreakpointTips()
                 && s->GetLineNumbers() && s->GetSyntaxColoring());
+    // The debugger stops by itself at a die nothing catches, not at one inside eval or a warning.
+    EXPECT_TRUE(s->GetStopOnDie());
+    EXPECT_FALSE(s->GetStopOnEvalDie() || s->GetStopOnWarn());
     EXPECT_GT(s->GetWheelLines(), 0);
     EXPECT_EQ(s->GetFindText(), "");
     EXPECT_TRUE(s->GetFindDown());
@@ -132,6 +135,7 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip)
         s.SetTabWidth(8);
         s.SetStartupWindow(false);
         s.SetLineNumbers(false);
+        s.SetStopOptions(false, true, true);
         s.SetColors(ccKeyword, CLR_AUTOMATIC, 0x00FFFF);
         s.SetColors(ccText, 0x112233, CLR_AUTOMATIC);
         s.SetColorScheme(csDark);
@@ -156,6 +160,8 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip)
     EXPECT_FALSE(s->GetStartupWindow());
     EXPECT_FALSE(s->GetLineNumbers());
     EXPECT_TRUE(s->GetVariableTips());
+    EXPECT_FALSE(s->GetStopOnDie());
+    EXPECT_TRUE(s->GetStopOnEvalDie() && s->GetStopOnWarn());
     EXPECT_EQ(s->GetForeColor(ccKeyword, 7), 7u) << "automatic stored, not the construction default";
     EXPECT_EQ(s->GetBackColor(ccKeyword, 7), 0x00FFFFu);
     EXPECT_EQ(s->GetForeColor(ccText, 7), 0x112233u);
