@@ -226,6 +226,7 @@ void CSettings::Load()
         m_pToolList = std::move(tools);
 
     LoadKeywordFile(KeywordFilePath());
+    m_runHistory.Load();
 
     m_palette.assign(std::begin(kPalette), std::end(kPalette));
     m_paletteNames.clear();
@@ -271,6 +272,7 @@ void CSettings::Save()
     m_pToolList.reset();
     m_pToolMacros.reset();
     SaveFileState();
+    m_runHistory.Save();
     Profile::Flush();
 }
 

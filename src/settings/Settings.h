@@ -10,6 +10,7 @@
 #include "settings/ColorScheme.h"
 #include "settings/FontSpec.h"
 #include "tools/ToolList.h"
+#include "settings/RunHistory.h"
 #include "tools/ToolMacroList.h"
 #include <QPoint>
 #include <QRect>
@@ -157,6 +158,9 @@ public:
 
     CToolList* GetToolList() const { return m_pToolList.get(); }
     CToolMacroList* GetToolMacros() const { return m_pToolMacros.get(); }
+    // The debug runs the window started, one per script (File > Recent runs).
+    CRunHistory& GetRunHistory() { return m_runHistory; }
+    const CRunHistory& GetRunHistory() const { return m_runHistory; }
 
     int GetOptionsPage() const { return m_nOptionsPage; }
     void SetOptionsPage(int n) { m_nOptionsPage = n; }
@@ -235,6 +239,7 @@ public:
     std::vector<COLORREF> m_palette;
     std::vector<UINT> m_paletteNames;   // string identifiers
     bool m_bResetPending = false;
+    CRunHistory m_runHistory;
 
 private:
     void ReadWheelLines();
