@@ -134,6 +134,9 @@ const StringEntry g_stringTable[] = {
     {50101, "No web browser could show the manual. Open it in one by hand:\n%1"},
     {50102, "This line cannot take a breakpoint: choose a line with a statement."},
 
+    // Runs the window starts: the Output pane, its notes, the run state, the Debug script dialog.
+    {50140, "Output"},
+
     // The colour pickers and the colour schemes of the colours page.
     {50120, "Other..."},
     {50121, "Choose a color"},
