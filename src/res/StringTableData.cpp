@@ -136,6 +136,15 @@ const StringEntry g_stringTable[] = {
 
     // Runs the window starts: the Output pane, its notes, the run state, the Debug script dialog.
     {50140, "Output"},
+    {50152, "Choose the script to debug."},
+    {50153, "The script %1 does not exist."},
+    {50154, "The working directory %1 does not exist."},
+    {50155, "The perl program %1 was not found."},
+    {50156, "These environment lines do not have the form NAME=value:\n%1"},
+    {50157, "Choose the script to debug||Perl scripts (*.pl *.pm *.t *.cgi)|All files (*)"},
+    {50158, "Choose the working directory"},
+    {50159, "Choose the perl program||All files (*)"},
+    {50160, "Choose an include directory"},
 
     // The colour pickers and the colour schemes of the colours page.
     {50120, "Other..."},
