@@ -328,10 +328,11 @@ void MapOracleLine(std::string_view line, const KateLine& kate, const KateLine* 
             set(b, e, open);
             continue;
         }
-        // Comments, their alerts (TODO, NOTE) and the #! line, which the oracle calls a Keyword but
-        // is a comment to Perl.
+        // Comments, their alerts (TODO, NOTE), licence tags and folding markers, and the #! line,
+        // which the oracle calls a Keyword but is a comment to Perl.
         if ((pStyle && pStyle->kind == kComment) || f.strFormat == "Comment" || f.strFormat == "Pod" ||
-            f.strFormat.compare(0, 5, "Alert") == 0 || f.strFormat == "Region Marker" ||
+            f.strFormat.compare(0, 5, "Alert") == 0 || f.strFormat.compare(0, 4, "SPDX") == 0 ||
+            f.strFormat == "Region Marker" ||
             (f.strFormat == "Keyword" && text.substr(0, 2) == "#!")) {
             set(b, e, open >= 0 && f.strFormat == "Comment" ? open : ccComment);
             continue;
@@ -428,6 +429,9 @@ const char* KnownOracleMisreading(std::string_view line)
         {std::regex(R"(&\w*_[my]\s*\.)"), "it reads the m or y that ends a sub's name (&format_m .) as an operator"},
         {std::regex(R"(\bq\{\s*$)"), "it closes a q{} that runs over lines at the first }, ignoring nested braces"},
         {std::regex(R"("\\\$\{)"), "it does not end a string after an escaped \\${...} in it"},
+        {std::regex(R"(\$/[a-z]*\s*[;)])"), "it reads the $ that ends a pattern before its closing / as the variable $/"},
+        {std::regex(R"(/[a-qs-z]*r[a-z]*\s*;)"), "it does not know the /r modifier"},
+        {std::regex(R"(<<\s*["'`]?\w.*<<\s*["'`]?\w)"), "it knows only the first of several here-documents on a line"},
     };
     const std::string s(line);
     for (const Misreading& m : s_known)
