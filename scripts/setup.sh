@@ -2,7 +2,7 @@
 # missing, then configures and builds the project in build/. Works without standard input.
 
 PERLSCOPE_PACKAGES=(cmake g++ make pkg-config perl qt6-base-dev qt6-svg-dev libgtest-dev libgmock-dev
-                    libbenchmark-dev libpcre2-dev fonts-dejavu-core fonts-inconsolata desktop-file-utils)
+                    libbenchmark-dev libpcre2-dev fonts-dejavu-core fonts-inconsolata desktop-file-utils perl-doc)
 
 ps_install_packages() {
     local missing=() p
