@@ -10,7 +10,8 @@ constexpr auto U = QKeySequence::UnknownKey;
 const std::vector<CommandInfo>& FrameCommands()
 {
     static const std::vector<CommandInfo> table = {
-        {ID_DEBUG_QUIT, "File", "&Quit debugging", U, "Shift+F5", "quit", false},
+        {ID_FILE_DEBUG_SCRIPT, "File", "&Debug script...", U, "Ctrl+Shift+O", nullptr, false},
+        {ID_DEBUG_QUIT, "File", "&Quit debugging", U, "Shift+F5", "quit", true},
         {ID_APP_EXIT, "File", "E&xit", QKeySequence::Quit, nullptr, nullptr, true},
 
         {ID_EDIT_FIND, "Edit", "&Find...", QKeySequence::Find, nullptr, "find", false},
@@ -27,12 +28,17 @@ const std::vector<CommandInfo>& FrameCommands()
         {ID_VIEW_WATCH_BAR, "View", "&Watch", U, nullptr, nullptr, true},
         {ID_VIEW_AUTO_BAR, "View", "&Variables", U, nullptr, nullptr, false},
         {ID_VIEW_GLOBAL_BAR, "View", "&Global expressions", U, nullptr, nullptr, false},
+        {ID_VIEW_OUTPUT_BAR, "View", "&Output", U, nullptr, nullptr, false},
         {ID_VIEW_ACTIVATE_WATCH, "View", "Go to watch list", U, "Alt+3", nullptr, true},
         {ID_VIEW_ACTIVATE_AUTO, "View", "Go to variables list", U, "Alt+4", nullptr, false},
         {ID_VIEW_ACTIVATE_GLOBAL, "View", "Go to global list", U, "Alt+5", nullptr, false},
 
         {ID_DEBUG_EXEC_1, "Debug", "&Go", U, "F5", "go", false},
         {ID_DEBUG_32818, "Debug", "&Break", U, "Ctrl+Pause", "break", false},
+        // Shift+F5 is Quit's; the frame gives it to Stop in a run the window started (see
+        // CMainFrame::GiveQuitKeyToStop), where Stop is the usual way to end the script.
+        {ID_DEBUG_STOP, "Debug", "S&top", U, nullptr, "stop", false},
+        {ID_DEBUG_RESTART, "Debug", "Re&start", U, "Ctrl+Shift+F5", "restart", false},
         {ID_DEBUG_EXEC_2, "Debug", "Step &into", U, "F11", "step-into", true},
         {ID_DEBUG_EXEC_3, "Debug", "Step &over", U, "F10", "step-over", false},
         {ID_DEBUG_EXEC_4, "Debug", "Step o&ut", U, "Shift+F11", "step-out", false},
@@ -62,8 +68,8 @@ const std::vector<unsigned>& ToolBarCommands()
 {
     static const std::vector<unsigned> bar = {
         ID_DEBUG_EXEC_1, ID_DEBUG_EXEC_2, ID_DEBUG_EXEC_3, ID_DEBUG_EXEC_4, ID_DEBUG_EXEC_TO_CARET,
-        ID_DEBUG_32818, ID_DEBUG_QUIT, 0, ID_DEBUG_TOGGLE_BREAKPOINT, ID_DEBUG_EVALUATE,
-        ID_DEBUG_CALL_STACK, 0, ID_EDIT_FIND,
+        ID_DEBUG_32818, ID_DEBUG_STOP, ID_DEBUG_RESTART, ID_DEBUG_QUIT, 0,
+        ID_DEBUG_TOGGLE_BREAKPOINT, ID_DEBUG_EVALUATE, ID_DEBUG_CALL_STACK, 0, ID_EDIT_FIND,
     };
     return bar;
 }

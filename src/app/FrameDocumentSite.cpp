@@ -12,7 +12,7 @@ namespace {
 constexpr UINT IDS_STATE_RUNNING = 50090, IDS_STATE_STOPPED = 50091, IDS_STATE_ENDED = 50092,
                IDS_STATE_DISCONNECTED = 50093;
 constexpr UINT IDS_SAY_RUNNING = 50094, IDS_SAY_STOPPED = 50095, IDS_SAY_ENDED = 50096,
-               IDS_SAY_DISCONNECTED = 50097;
+               IDS_SAY_DISCONNECTED = 50097, IDS_SAY_ENDED_RUNS_AGAIN = 50162;
 constexpr UINT kListIds[] = {IDC_WATCH_LIST, IDC_AUTO_LIST, IDC_GLOBAL_LIST};
 
 // The expression list nID when it is one (any of the three kinds) and exists.
@@ -88,7 +88,7 @@ void CFrameDocumentSite::ShowRunState(RunState state, int nLine, const std::stri
         break;
     case RunState::Ended:
         strWord = LoadQString(IDS_STATE_ENDED);
-        strSentence = LoadQString(IDS_SAY_ENDED);
+        strSentence = LoadQString(m_bRunsAgain ? IDS_SAY_ENDED_RUNS_AGAIN : IDS_SAY_ENDED);
         break;
     case RunState::Disconnected:
         strWord = LoadQString(IDS_STATE_DISCONNECTED);

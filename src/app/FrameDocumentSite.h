@@ -16,4 +16,10 @@ public:
     void SetValues(UINT nID, const std::string& strValues) override;
     void RequestTipEvaluation() override;
     void ShowRunState(RunState state, int nLine, const std::string& strScript) override;
+    // The window started the run itself: after the program's end Go runs it again, and the
+    // frame says so instead of pointing to Quit.
+    void SetRunsAgain(bool bRunsAgain) { m_bRunsAgain = bRunsAgain; }
+
+private:
+    bool m_bRunsAgain = false;
 };

@@ -1,5 +1,6 @@
 // The main frame: actions from the command table, menus, tool bar, status panes, routing,
-// command-UI updates when the user acts or the debugger's state changes, placement and layout.
+// command-UI updates when the user acts or the debugger's state changes, placement and layout,
+// the Output pane and the Recent runs menu.
 #include "app/MainFrame.h"
 #include "app/CommandTable.h"
 #include "platform/Document.h"
@@ -14,9 +15,11 @@
 #include "views/ScriptView.h"
 #include "views/ExprBar.h"
 #include "views/MainStatusBar.h"
+#include "views/OutputPane.h"
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -33,6 +36,7 @@ constexpr char kBarStateKey[] = "BarState";
 constexpr int kBarStateVersion = 1;
 constexpr UINT kIdleMessage = 0xE001;
 constexpr int kStateDelayMs = 40;   // the state pane and the actions follow changes this much later
+constexpr int kRecentTextLength = 70;   // characters of a Recent runs item before it is cut
 
 QString PromptOf(UINT nID)
 {
@@ -52,7 +56,7 @@ CMainFrame::CMainFrame(CCmdTarget* pApp) : m_pApp(pApp)
     setWindowTitle(QCoreApplication::applicationName());
     m_pRouter = std::make_unique<CCommandRouter>([this] {
         CDocument* doc = GetActiveDocument();
-        return std::vector<CCmdTarget*>{m_pActiveView, doc, this, m_pApp};
+        return std::vector<CCmdTarget*>{m_pRunTarget, m_pActiveView, doc, this, m_pApp};
     });
     m_stateTimer.setSingleShot(true);
     m_stateTimer.setInterval(kStateDelayMs);
@@ -89,16 +93,38 @@ void CMainFrame::CreateActions()
         if (c.icon)
             a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(c.icon))));
         a->setStatusTip(PromptOf(c.nID));
-        const QString tip = TipOf(c.nID);
-        if (!tip.isEmpty())
-            a->setToolTip(a->shortcut().isEmpty() ? tip
-                          : QStringLiteral("%1 (%2)").arg(tip, a->shortcut().toString(QKeySequence::NativeText)));
         a->setShortcutContext(Qt::WindowShortcut);
         const UINT id = c.nID;
+        m_actions[id] = a;
+        ShowKeyInTip(id);
         connect(a, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
         addAction(a);   // shortcuts work while the tool bar or menu bar is hidden
-        m_actions[id] = a;
     }
+}
+
+void CMainFrame::ShowKeyInTip(UINT nID)
+{
+    QAction* a = GetAction(nID);
+    const QString tip = TipOf(nID);
+    if (!a || tip.isEmpty())
+        return;
+    a->setToolTip(a->shortcut().isEmpty() ? tip
+                  : QStringLiteral("%1 (%2)").arg(tip, a->shortcut().toString(QKeySequence::NativeText)));
+}
+
+void CMainFrame::SetActionKey(UINT nID, const QKeySequence& key)
+{
+    if (QAction* a = GetAction(nID)) {
+        a->setShortcut(key);
+        ShowKeyInTip(nID);
+    }
+}
+
+void CMainFrame::GiveQuitKeyToStop(bool bStop)
+{
+    const QKeySequence key(QStringLiteral("Shift+F5"));
+    SetActionKey(ID_DEBUG_QUIT, bStop ? QKeySequence() : key);
+    SetActionKey(ID_DEBUG_STOP, bStop ? key : QKeySequence());
 }
 
 void CMainFrame::CreateMenus()
@@ -121,6 +147,15 @@ void CMainFrame::CreateMenus()
         m->addAction(m_actions[c.nID]);
     }
     m_pToolsMenu = menus["Tools"];
+    // File > Recent runs, after Debug script; filled from the run history when it opens.
+    QMenu* pFile = menus["File"];
+    const QList<QAction*> fileItems = pFile->actions();
+    const qsizetype nAfter = fileItems.indexOf(m_actions[ID_FILE_DEBUG_SCRIPT]) + 1;
+    m_pRecentMenu = new QMenu(QStringLiteral("Recent &runs"), pFile);
+    m_pRecentMenu->setObjectName(QStringLiteral("RecentRuns"));
+    pFile->insertMenu(fileItems.value(nAfter), m_pRecentMenu);
+    connect(m_pRecentMenu, &QMenu::aboutToShow, this, [this] { UpdateRecentRunsMenu(); });
+    UpdateRecentRunsMenu();
     // Where the user's tools go: the tool list replaces this item with its tools (or shows it
     // grayed when there are none).
     QAction* placeholder = new QAction(QStringLiteral("(no tools)"), m_pToolsMenu);
@@ -145,6 +180,33 @@ void CMainFrame::UpdateToolsMenu()
     ui.m_pMenu = m_pToolsMenu;
     ui.m_nIndex = UINT(index);
     m_pRouter->Update(&ui);
+}
+
+void CMainFrame::UpdateRecentRunsMenu()
+{
+    m_pRecentMenu->clear();
+    CSettings* pSettings = GetAppSettings();
+    const int nRuns = pSettings ? std::min(pSettings->GetRunHistory().GetCount(), CRunHistory::RecentRuns) : 0;
+    for (int i = 0; i < nRuns; ++i) {
+        const CRunSettings& run = pSettings->GetRunHistory().Get(i);
+        QString text = QFileInfo(run.strProgram).fileName();
+        if (!run.arguments.isEmpty())
+            text += u' ' + CRunSettings::JoinArguments(run.arguments);
+        if (text.size() > kRecentTextLength)
+            text = text.left(kRecentTextLength - 1) + QChar(0x2026);
+        text.replace(u'&', QStringLiteral("&&"));
+        QAction* a = m_pRecentMenu->addAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(text));
+        const UINT id = ID_FILE_RECENT_RUN_FIRST + UINT(i);
+        SetCommandId(a, id);
+        a->setStatusTip(QStringLiteral("%1 %2").arg(PromptOf(ID_FILE_RECENT_RUN_FIRST), run.ScriptPath()));
+        connect(a, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+        CCmdUI ui;
+        ui.m_nID = id;
+        ui.m_pAction = a;
+        m_pRouter->Update(&ui);
+    }
+    if (nRuns == 0)
+        m_pRecentMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
 }
 
 CScriptView* CMainFrame::GetScriptView() const { return dynamic_cast<CScriptView*>(m_pActiveView); }
@@ -215,9 +277,15 @@ bool CMainFrame::CreateBars()
         });
         OnUpdateCommand(id, [this, id](CCmdUI* ui) { ui->SetCheck(GetBar(id)->isVisible()); });
     }
+    m_pOutput = std::make_unique<COutputPane>();
+    if (!m_pOutput->Create(this, ID_VIEW_OUTPUT_BAR))
+        return false;
+    OnCommand(ID_VIEW_OUTPUT_BAR, [this] { m_pOutput->setVisible(!m_pOutput->isVisible()); });
+    OnUpdateCommand(ID_VIEW_OUTPUT_BAR, [this](CCmdUI* ui) { ui->SetCheck(m_pOutput->isVisible()); });
     addDockWidget(Qt::BottomDockWidgetArea, m_pBars[0].get());
     splitDockWidget(m_pBars[0].get(), m_pBars[1].get(), Qt::Horizontal);
     splitDockWidget(m_pBars[1].get(), m_pBars[2].get(), Qt::Horizontal);
+    splitDockWidget(m_pBars[2].get(), m_pOutput.get(), Qt::Horizontal);
     resizeDocks({m_pBars[0].get()}, {150}, Qt::Vertical);
     return true;
 }
@@ -379,6 +447,13 @@ bool CMainFrame::RestoreState()
     const std::string bars = GetProfileString(kFrameSection, kBarStateKey);
     if (!bars.empty())
         restoreState(QByteArray::fromBase64(QByteArray::fromStdString(bars)), kBarStateVersion);
+    // No layout stored yet: the output's lines are wider than the lists' names, so the Output
+    // pane gets as much of the width as two lists.
+    auto shareBottom = [this, bDefault = bars.empty()] {
+        if (bDefault)
+            resizeDocks({m_pBars[0].get(), m_pBars[1].get(), m_pBars[2].get(), m_pOutput.get()},
+                        {width() / 5, width() / 5, width() / 5, width() * 2 / 5}, Qt::Horizontal);
+    };
     CSettings* s = GetAppSettings();
     QRect normal;
     bool bMaximized = false;
@@ -386,12 +461,14 @@ bool CMainFrame::RestoreState()
         // Nothing stored yet: a size that shows a page of the script above the three lists.
         const QRect avail = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
         resize(std::min(1100, avail.width() * 9 / 10), std::min(760, avail.height() * 9 / 10));
+        shareBottom();
         return false;
     }
     if (normal.isValid())
         setGeometry(normal);
     if (bMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
+    shareBottom();
     return true;
 }
 

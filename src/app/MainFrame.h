@@ -1,6 +1,8 @@
-// CMainFrame: the top-level window of one debug run. Holds the script view, the tool bar, the
-// menus, the status panes and the docked expression bars; routes every command through the
-// active view, its document, itself and the application. Saves its placement and bar layout once.
+// CMainFrame: the top-level window of a debug session, which may see several runs of the script.
+// Holds the script view, the tool bar, the menus (with File > Recent runs), the status panes, the
+// docked expression bars and the Output pane; routes every command through the run commands,
+// the active view, its document, itself and the application. Saves its placement and bar layout
+// once.
 #pragma once
 #include "ui/FrameWnd.h"
 #include <QPointer>
@@ -16,6 +18,7 @@ class QToolBar;
 class CCommandRouter;
 class CExprBar;
 class CMainStatusBar;
+class COutputPane;
 class CFindDlg;
 class CScriptView;
 struct CFindScope;
@@ -42,9 +45,21 @@ public:
     bool ExecuteCommand(UINT nID) override;
     void UpdateCommand(CCmdUI* pUI) override;
 
-    // Creates the watch, variables and global bars, docked side by side at the bottom.
+    // Creates the watch, variables and global bars and the Output pane, docked side by side at
+    // the bottom.
     bool CreateBars();
     CExprBar* GetBar(UINT nBarId) const;
+    COutputPane* GetOutputPane() const { return m_pOutput.get(); }
+
+    // The target offered every command first, before the active view (not owned; null: none):
+    // the application's run commands, which take Go once a run the window started has ended.
+    void SetRunTarget(CCmdTarget* pTarget) { m_pRunTarget = pTarget; }
+    // Shift+F5 is Quit's, or Stop's when bStop (a run the window started, where Stop ends the
+    // script and keeps the window): one command has it at a time.
+    void GiveQuitKeyToStop(bool bStop);
+    // Rebuilds File > Recent runs from the settings store's run history.
+    void UpdateRecentRunsMenu();
+    QMenu* GetRecentRunsMenu() const { return m_pRecentMenu; }
 
     void SaveState();
     // Applies the stored placement and bar layout; true when a placement was stored.
@@ -82,15 +97,20 @@ private:
     void ScheduleUpdate();
     void ShowDebuggerState();
     void RegisterFindCommands();
+    void ShowKeyInTip(UINT nID);   // the tool tip with the action's first key
+    void SetActionKey(UINT nID, const QKeySequence& key);
     CFindScope FindScope() const;
 
     CCmdTarget* m_pApp;                      // not owned
+    CCmdTarget* m_pRunTarget = nullptr;      // not owned
     std::unique_ptr<CCommandRouter> m_pRouter;
     std::map<UINT, QAction*> m_actions;      // owned by the frame as QObject children
     QToolBar* m_pToolBar = nullptr;
     QMenu* m_pToolsMenu = nullptr;
     CMainStatusBar* m_pStatusBar = nullptr;  // panes: 0 message, 1 caret line, 2 debugger state
     std::unique_ptr<CExprBar> m_pBars[3];    // watch, auto, global
+    std::unique_ptr<COutputPane> m_pOutput;
+    QMenu* m_pRecentMenu = nullptr;          // File > Recent runs; owned by the File menu
     CView* m_pActiveView = nullptr;          // not owned
     bool m_bBusyMessage = false;
     bool m_bStateSaved = false;

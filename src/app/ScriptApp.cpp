@@ -1,9 +1,11 @@
-// Start-up, the document's creation on the debugger's request, release and the end.
+// Start-up, the document's creation on the debugger's first request, release and the end.
 #include "app/ScriptApp.h"
 #include "app/MainFrame.h"
 #include "app/FirstPaintReport.h"
 #include "app/Registration.h"
 #include "app/ScreenshotView.h"
+#include "app/PseudoTerminal.h"
+#include "app/RunCommands.h"
 #include "app/ScriptLauncher.h"
 #include "app/Splash.h"
 #include "channel/ChannelServer.h"
@@ -22,14 +24,21 @@
 #include "dialogs/ToolsDlg.h"
 #include "app/ToolsMenu.h"
 #include "ui/AboutDlg.h"
+#include "views/OutputPane.h"
 #include "views/ScriptView.h"
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QTimer>
 #include <cstdio>
 
-CScriptApp::CScriptApp() : m_pSite(std::make_unique<CFrameDocumentSite>())
+CScriptApp::CScriptApp()
+    : m_pSite(std::make_unique<CFrameDocumentSite>()), m_pRunCommands(std::make_unique<CRunCommands>(*this))
 {
+    m_startTimer.setSingleShot(true);
+    QObject::connect(&m_startTimer, &QTimer::timeout, [this] { StartPendingRun(); });
+    m_quitTimer.setSingleShot(true);
+    QObject::connect(&m_quitTimer, &QTimer::timeout, [this] { OnQuitTimeout(); });
     OnCommand(ID_APP_ABOUT, [] {
         CAboutDlg dlg;
         dlg.exec();
@@ -59,6 +68,12 @@ CScriptApp::CScriptApp() : m_pSite(std::make_unique<CFrameDocumentSite>())
 
 CScriptApp::~CScriptApp()
 {
+    // A run started here ends with the application: perl first (nothing is told of its end any
+    // more), then its terminal.
+    if (m_pLauncher)
+        m_pLauncher->m_fnFinished = nullptr;
+    m_pLauncher.reset();
+    m_pTerminal.reset();
     if (m_pFrame)
         delete m_pFrame.data();
     m_pServer.reset();
@@ -88,22 +103,19 @@ bool CScriptApp::InitInstance(const CCommandLine& cl)
     if (!m_bAutomated)
         return false;
 
-    m_pServer = std::make_unique<CChannelServer>([this] { return CreateDocument(); });
-    QObject::connect(m_pServer.get(), &CChannelServer::Released, m_pServer.get(),
-                     [this] { OnReleased(); }, Qt::QueuedConnection);
-    QObject::connect(m_pServer.get(), &CChannelServer::PeerGone, m_pServer.get(),
-                     [] { CloseModalDialogs(); });
     bool ok = false;
     if (cl.mode == CCommandLine::Mode::Automation) {
+        NewServer();
         ok = m_pServer->Adopt(cl.nChannelFd, &error);
     } else if (cl.mode == CCommandLine::Mode::Listen) {
+        NewServer();
         ok = m_pServer->Listen(cl.strListenPath, &error);
     } else {
-        m_pLauncher = std::make_unique<CScriptLauncher>();
-        m_pLauncher->m_fnFinished = [this] { OnScriptEnded(); };
-        const QString strChannel = m_pLauncher->PrepareChannel(&error);
-        ok = !strChannel.isEmpty() && m_pServer->Listen(strChannel, &error)
-             && m_pLauncher->Start(cl.strScript, cl.scriptArgs, &error);
+        CRunSettings run;
+        run.strProgram = cl.strScript;
+        run.arguments = cl.scriptArgs;
+        run.strDirectory = QDir::currentPath();
+        ok = BeginRun(run, &error);
     }
     if (!ok) {
         std::fprintf(stderr, "perlscope: %s\n", qPrintable(error));
@@ -121,23 +133,28 @@ void CScriptApp::CloseModalDialogs()
             pDialog->reject();
 }
 
-void CScriptApp::OnScriptEnded()
+void CScriptApp::NewServer()
 {
-    // perl has ended. Before the debugger connected, nothing else will: say so and end with its
-    // status. After, the window goes once the channel has ended too.
-    if (!m_pDoc) {
-        std::fprintf(stderr, "perlscope: perl ended (status %d) before the debug run started\n",
-                     m_pLauncher->ExitStatus());
-        QCoreApplication::exit(m_pLauncher->ExitStatus() == 0 ? 1 : m_pLauncher->ExitStatus());
-    } else if (m_bReleased && (m_bClosing || m_pDoc->WasQuitTaken())) {
-        QCoreApplication::exit(m_pLauncher->ExitStatus());
-    }
+    m_pServer = std::make_unique<CChannelServer>([this] { return CreateDocument(); });
+    QObject::connect(m_pServer.get(), &CChannelServer::Released, m_pServer.get(),
+                     [this] { OnReleased(); }, Qt::QueuedConnection);
+    QObject::connect(m_pServer.get(), &CChannelServer::PeerGone, m_pServer.get(),
+                     [] { CloseModalDialogs(); });
 }
 
 CAutomationTarget* CScriptApp::CreateDocument()
 {
-    if (m_pDoc)
-        return nullptr;   // one document per process
+    // The first debugger makes the document and its window; the debugger of a later run the
+    // window started gets the same document, which BeginRun has made ready for it.
+    if (!m_pDoc)
+        CreateDocumentAndFrame();
+    m_pDoc->RefreshChannelState();
+    m_pFrame->UpdateAllCommands();
+    return m_pDoc.get();
+}
+
+void CScriptApp::CreateDocumentAndFrame()
+{
     m_pDoc = std::make_unique<CScriptDoc>();
     m_pDoc->SetSite(m_pSite.get());
     RegisterScriptDocCommands(*m_pDoc);
@@ -159,13 +176,20 @@ CAutomationTarget* CScriptApp::CreateDocument()
         m_bClosing = bClose || doc->GetCommand() == DBG_QUIT;   // closes once the quit is taken
         return bClose;
     };
-    // The user closed the window: the program ends, and with it the debugger's channel (a run
-    // started here ends with the script's status once perl has ended).
+    // The user closed the window: the program ends, and with it the debugger's channel. A run
+    // started here loses its terminal with the window: perl is ended (after the quit, it ends
+    // by itself) and the program ends with the script's status once perl has ended.
     frame->m_fnClosed = [this] {
         m_bClosing = true;
-        if (!m_pLauncher || !m_pLauncher->IsRunning())
-            QCoreApplication::exit(m_pLauncher ? m_pLauncher->ExitStatus() : 0);
+        m_pendingRun.reset();
+        if (!IsPerlRunning())
+            QCoreApplication::exit(ExitStatus());
+        else if (m_pDoc->WasQuitTaken())
+            m_quitTimer.start(kQuitGraceMs);
+        else
+            m_pLauncher->Terminate(kTerminateGraceMs);
     };
+    SetUpOutputPane();
     const QString shot = CScreenshotView::RequestedFile();
     if (!shot.isEmpty()) {
         m_pScreenshot = std::make_unique<CScreenshotView>(frame, shot);
@@ -177,8 +201,6 @@ CAutomationTarget* CScriptApp::CreateDocument()
     frame->show();
     frame->UpdateToolsMenu();   // the tools' shortcuts live on their menu items
     frame->UpdateAllCommands();
-    doc->RefreshChannelState();
-    return doc;
 }
 
 void CScriptApp::OnReleased()
@@ -187,20 +209,25 @@ void CScriptApp::OnReleased()
     // stack; quitting ends every wait and modal loop, and the window goes with the application.
     m_bReleased = true;
     CloseModalDialogs();
-    // The debugger went away without being asked to: the window stays and says so, so that
-    // what it showed last can still be read; closing it ends the program.
-    if (m_pFrame && m_pDoc && !m_pDoc->WasQuitTaken() && !m_bClosing) {
+    // The window stays after Stop, Restart or a new run (which may follow), and when the
+    // debugger went away without being asked to, so that what it showed last can still be
+    // read; closing it ends the program.
+    const bool bQuit = m_bClosing || (m_pDoc && m_pDoc->WasQuitTaken() && !m_bStopping);
+    if (m_pFrame && !bQuit) {
         m_pFrame->UpdateAllCommands();
+        if (!IsPerlRunning())
+            RunOver();
         return;
     }
+    m_pendingRun.reset();
     if (m_pFrame) {
         m_pFrame->SaveState();
         m_pFrame->hide();
     }
     // A run started here ends with the script, and with its status, as perl would from a shell.
-    if (m_pLauncher && m_pLauncher->IsRunning())
+    if (IsPerlRunning())
         return;
-    QCoreApplication::exit(m_pLauncher ? m_pLauncher->ExitStatus() : 0);
+    QCoreApplication::exit(ExitStatus());
 }
 
 void CScriptApp::OnOptions()

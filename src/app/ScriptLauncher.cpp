@@ -1,5 +1,7 @@
-// Starting perl on the script for a debug run begun from the window's command line.
+// Starting perl on the script for a debug run begun by the window, and ending it.
 #include "app/ScriptLauncher.h"
+#include "app/PseudoTerminal.h"
+#include "settings/RunSettings.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -17,10 +19,18 @@ bool HasModule(const QString& strDir)
 
 CScriptLauncher::CScriptLauncher()
 {
-    // The script talks to the terminal the window was started from, as it would without it.
+    // QProcess leaves descriptors 0, 1 and 2 alone: the run's terminal replaces them in the
+    // child, or the script talks to the window's own terminal.
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     m_process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    m_killTimer.setSingleShot(true);
+    connect(&m_killTimer, &QTimer::timeout, this, [this] {
+        if (m_process.state() != QProcess::NotRunning)
+            m_process.kill();
+    });
     connect(&m_process, &QProcess::finished, this, [this](int nCode, QProcess::ExitStatus status) {
+        m_killTimer.stop();
+        m_nExitSignal = status == QProcess::NormalExit ? 0 : nCode;
         m_nExitStatus = status == QProcess::NormalExit ? nCode : 128 + nCode;
         if (m_fnFinished)
             m_fnFinished();
@@ -74,7 +84,7 @@ QString CScriptLauncher::ModuleDirectory()
     return HasModule(strInstalled) ? strInstalled : QString();
 }
 
-bool CScriptLauncher::Start(const QString& strScript, const QStringList& arguments, QString* pError)
+bool CScriptLauncher::Start(const CRunSettings& settings, CPseudoTerminal* pTerminal, QString* pError)
 {
     if (!m_pChannelDir || !m_pChannelDir->isValid()) {
         if (pError)
@@ -85,15 +95,39 @@ bool CScriptLauncher::Start(const QString& strScript, const QStringList& argumen
     const QString strModuleDir = ModuleDirectory();
     if (!strModuleDir.isEmpty())
         args << QStringLiteral("-I") + strModuleDir;
-    args << QStringLiteral("-d:Perlscope") << strScript << arguments;
+    for (const QString& strDir : settings.includeDirs)
+        if (!strDir.isEmpty())
+            args << QStringLiteral("-I") + strDir;
+    args << QStringLiteral("-d:Perlscope") << settings.strProgram << settings.arguments;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& strLine : settings.environment)
+        if (CRunSettings::IsEnvironmentLine(strLine))
+            env.insert(strLine.section(u'=', 0, 0), strLine.section(u'=', 1));
     env.insert(QString::fromLatin1(kConnectVariable), m_pChannelDir->filePath(QStringLiteral("channel")));
     m_process.setProcessEnvironment(env);
-    m_process.start(QStringLiteral("perl"), args);
-    if (!m_process.waitForStarted(10000)) {
+    m_process.setWorkingDirectory(settings.strDirectory);
+    if (pTerminal && pTerminal->IsOpen()) {
+        const QByteArray slave = pTerminal->SlaveName();
+        m_process.setChildProcessModifier([slave] { CPseudoTerminal::SetUpChild(slave.constData()); });
+    } else {
+        m_process.setChildProcessModifier(std::function<void()>());
+    }
+    m_process.start(settings.PerlProgram(), args);
+    const bool bStarted = m_process.waitForStarted(10000);
+    if (pTerminal)
+        pTerminal->CloseSlave();
+    if (!bStarted) {
         if (pError)
-            *pError = QStringLiteral("cannot start perl: %1").arg(m_process.errorString());
+            *pError = QStringLiteral("cannot start %1: %2").arg(settings.PerlProgram(), m_process.errorString());
         return false;
     }
     return true;
+}
+
+void CScriptLauncher::Terminate(int nGraceMs)
+{
+    if (m_process.state() == QProcess::NotRunning || m_killTimer.isActive())
+        return;
+    m_process.terminate();
+    m_killTimer.start(nGraceMs);
 }

@@ -98,6 +98,12 @@ public:
     std::string NewTempFile() override;
     // The channel has ended: every wait ends at once and no command can be queued any more.
     void OnChannelReleased() override;
+    // A new debug run of the window on this document: the channel state starts afresh (not
+    // ended, nothing pending, no reply, no stop yet, quit not taken), the script is read again
+    // when the new debugger names it (its breakpoints, bookmarks and watches come back from the
+    // settings store, and the breakpoints are replayed to it). The lines stay shown until then.
+    // Not while a wait runs.
+    void BeginRun();
 
     // The channel: free when no command is pending, the document is ready, no wait runs and
     // the channel has not ended.

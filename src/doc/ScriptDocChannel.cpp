@@ -167,6 +167,24 @@ void CScriptDoc::OnChannelReleased()
     RefreshChannelState();
 }
 
+void CScriptDoc::BeginRun()
+{
+    Q_ASSERT(m_nWaits == 0);
+    m_bReleased = false;
+    m_bQuitTaken = false;
+    m_bReady = true;
+    m_strPendingCommand.clear();
+    m_strReply.clear();
+    m_strTipExpr.clear();
+    m_strTipText.clear();
+    m_restoredFiles.clear();
+    m_strScriptName.clear();
+    m_nCurrentLine = -1;
+    SetRunState(RunState::Starting);
+    UpdateAllViews(nullptr, HINT_CURRENT_LINE);
+    RefreshChannelState();
+}
+
 void CScriptDoc::RefreshMargin()
 {
     UpdateAllViews(nullptr, HINT_MARGIN);
@@ -258,8 +276,9 @@ std::string CScriptDoc::WaitReply()
 
 void CScriptDoc::RefreshChannelState()
 {
+    // After the end of the channel nothing is busy: the frame shows the run's state instead.
     if (m_pSite)
-        m_pSite->SetDebuggerState(!CanQueue());
+        m_pSite->SetDebuggerState(!CanQueue() && !m_bReleased);
 }
 
 bool CScriptDoc::LookupTip(const std::string& strExpr, std::string& strText) const

@@ -53,12 +53,18 @@ constexpr unsigned ID_LIST_DELETE = 32855;
 constexpr unsigned ID_APP_ABOUT = 0xE140;
 constexpr unsigned ID_APP_EXIT = 0xE141;
 constexpr unsigned ID_APP_OPTIONS = 32860;
+constexpr unsigned ID_FILE_DEBUG_SCRIPT = 32870;         // the Debug script dialog
+constexpr unsigned ID_DEBUG_STOP = 32871;                // end the script of a run the window started
+constexpr unsigned ID_DEBUG_RESTART = 32872;             // end it and start it again
+constexpr unsigned ID_FILE_RECENT_RUN_FIRST = 32880;     // File > Recent runs 32880..32889 (10)
+constexpr unsigned ID_FILE_RECENT_RUN_LAST = 32889;
 constexpr unsigned ID_HELP_INDEX = 0xE143;
 constexpr unsigned ID_VIEW_TOOLBAR = 0xE800;
 constexpr unsigned ID_VIEW_STATUS_BAR = 0xE801;
 constexpr unsigned ID_VIEW_WATCH_BAR = 0xE804;          // bar identifiers double as show/hide commands
 constexpr unsigned ID_VIEW_AUTO_BAR = 0xE805;
 constexpr unsigned ID_VIEW_GLOBAL_BAR = 0xE806;
+constexpr unsigned ID_VIEW_OUTPUT_BAR = 0xE807;
 
 // Control identifiers of the expression lists inside their bars.
 constexpr unsigned IDC_WATCH_LIST = 999;

@@ -30,6 +30,10 @@ const StringEntry g_stringTable[] = {
     {32818, "Stop the running script at its next statement\nBreak"},
     {32820, "Show the call stack\nCall stack"},
     {32825, "Set a breakpoint on the caret line, or remove the one there\nToggle breakpoint"},
+    {32870, "Start a debug run of a script: its arguments, directory, environment and perl\nDebug script"},
+    {32871, "End the script of this run; the window stays, ready to run it again\nStop"},
+    {32872, "End the script and start it again with the same settings\nRestart"},
+    {32880, "Debug this script again with the settings of that run\nRecent run"},
 
     {49800, "Text"},
     {49801, "Line numbers"},
@@ -134,8 +138,26 @@ const StringEntry g_stringTable[] = {
     {50101, "No web browser could show the manual. Open it in one by hand:\n%1"},
     {50102, "This line cannot take a breakpoint: choose a line with a statement."},
 
+    // The colour pickers and the colour schemes of the colours page.
+    {50120, "Other..."},
+    {50121, "Choose a color"},
+    {50122, "Follow the desktop"},
+    {50123, "Light"},
+    {50124, "Dark"},
+
     // Runs the window starts: the Output pane, its notes, the run state, the Debug script dialog.
     {50140, "Output"},
+    {50141, "%1 started."},
+    {50142, "%1 ended with exit status %2."},
+    {50143, "%1 was ended by signal %2."},
+    {50144, "The output of this run goes to the terminal it was started from."},
+    {50145, "perl ended (exit status %1) before the debug run started."},
+    {50146, "Starting"},
+    {50147, "Starting %1: waiting for the debugger to connect."},
+    {50148, "The script has ended (exit status %1). Go or Restart runs it again."},
+    {50149, "The script was ended by signal %1. Go or Restart runs it again."},
+    {50150, "The debugger is busy with a command. End this run anyway and start the new one?"},
+    {50151, "The debug run cannot start: %1"},
     {50152, "Choose the script to debug."},
     {50153, "The script %1 does not exist."},
     {50154, "The working directory %1 does not exist."},
@@ -145,13 +167,8 @@ const StringEntry g_stringTable[] = {
     {50158, "Choose the working directory"},
     {50159, "Choose the perl program||All files (*)"},
     {50160, "Choose an include directory"},
-
-    // The colour pickers and the colour schemes of the colours page.
-    {50120, "Other..."},
-    {50121, "Choose a color"},
-    {50122, "Follow the desktop"},
-    {50123, "Light"},
-    {50124, "Dark"},
+    {50161, "Stopping the script..."},
+    {50162, "The program has ended. Its values can still be read; Go runs it again, Stop ends it."},
 
     {57345, "Ready"},   // the idle message of the message pane (0xE001)
     {61476, "An unexpected error occurred inside Perlscope."},

@@ -1,5 +1,6 @@
 // The main frame: status panes, the disabled rule for commands nobody handles, the routing chain
-// ending in the application, the status bar's double-click, and saving its state once.
+// from the run commands to the application, the keys, the docks with the Output pane, Recent
+// runs, the status bar's double-click, and saving its state once.
 #include "app/MainFrame.h"
 #include "app/CommandTable.h"
 #include "platform/Document.h"
@@ -8,9 +9,12 @@
 #include "settings/Settings.h"
 #include "views/ExprBar.h"
 #include "views/MainStatusBar.h"
+#include "views/OutputPane.h"
 #include "TestSupport.h"
 #include <QAction>
 #include <QDockWidget>
+#include <QMenu>
+#include <map>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -150,6 +154,91 @@ TEST_F(MainFrameTest, SaveStateOnceAndRestoreGeometry)
     again.show();
     EXPECT_FALSE(again.GetBar(ID_VIEW_GLOBAL_BAR)->isVisible());
     EXPECT_TRUE(again.GetBar(ID_VIEW_WATCH_BAR)->isVisible());
+}
+
+// One command has Shift+F5 at a time: Quit, or Stop in a run the window started; no two
+// commands ever share a key.
+TEST_F(MainFrameTest, StopAndQuitShareNoKeyAndTheRunCommandsHaveTheirs)
+{
+    App app;
+    CMainFrame frame(&app);
+    EXPECT_EQ(frame.GetAction(ID_FILE_DEBUG_SCRIPT)->shortcut(), QKeySequence("Ctrl+Shift+O"));
+    EXPECT_EQ(frame.GetAction(ID_DEBUG_RESTART)->shortcut(), QKeySequence("Ctrl+Shift+F5"));
+    for (const bool bStop : {false, true, false}) {
+        frame.GiveQuitKeyToStop(bStop);
+        EXPECT_EQ(frame.GetAction(bStop ? ID_DEBUG_STOP : ID_DEBUG_QUIT)->shortcut(), QKeySequence("Shift+F5"));
+        EXPECT_TRUE(frame.GetAction(bStop ? ID_DEBUG_QUIT : ID_DEBUG_STOP)->shortcut().isEmpty());
+        EXPECT_TRUE(frame.GetAction(bStop ? ID_DEBUG_STOP : ID_DEBUG_QUIT)->toolTip().contains("Shift+F5"));
+        std::map<QString, unsigned> owners;
+        for (const CommandInfo& c : FrameCommands())
+            for (const QKeySequence& key : frame.GetAction(c.nID)->shortcuts()) {
+                const auto [it, bNew] = owners.emplace(key.toString(), c.nID);
+                EXPECT_TRUE(bNew || it->second == c.nID)
+                    << key.toString().toStdString() << ": " << it->second << " and " << c.nID;
+            }
+    }
+}
+
+TEST_F(MainFrameTest, TheOutputPaneDocksBesideTheListsAndTogglesFromTheViewMenu)
+{
+    App app;
+    CMainFrame frame(&app);
+    frame.RestoreState();
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    COutputPane* output = frame.GetOutputPane();
+    ASSERT_NE(output, nullptr);
+    CExprBar* global = frame.GetBar(ID_VIEW_GLOBAL_BAR);
+    EXPECT_EQ(frame.dockWidgetArea(output), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(output->y(), global->y());
+    EXPECT_GT(output->x(), global->x());
+    EXPECT_GT(output->width(), global->width());   // its lines are wider than the lists' names
+    frame.GetAction(ID_VIEW_OUTPUT_BAR)->trigger();
+    EXPECT_FALSE(output->isVisible());
+    frame.UpdateAllCommands();
+    EXPECT_FALSE(frame.GetAction(ID_VIEW_OUTPUT_BAR)->isChecked());
+}
+
+namespace {
+// The run commands' place in the chain: offered everything first, takes what it handles.
+class RunTarget : public CCmdTarget {
+public:
+    RunTarget()
+    {
+        OnCommand(ID_APP_ABOUT, [this] { taken.push_back(ID_APP_ABOUT); });
+        OnCommandRange(ID_FILE_RECENT_RUN_FIRST, ID_FILE_RECENT_RUN_LAST, [this](UINT nID) { taken.push_back(nID); });
+    }
+    std::vector<UINT> taken;
+};
+}
+
+TEST_F(MainFrameTest, RecentRunsListTheLatestTenAndGoToTheRunTargetFirst)
+{
+    App app;
+    CMainFrame frame(&app);
+    RunTarget runs;
+    frame.SetRunTarget(&runs);
+    frame.GetAction(ID_APP_ABOUT)->trigger();
+    EXPECT_EQ(app.m_nAbout, 0);
+    EXPECT_EQ(runs.taken, std::vector<UINT>{ID_APP_ABOUT});
+
+    frame.UpdateRecentRunsMenu();
+    ASSERT_EQ(frame.GetRecentRunsMenu()->actions().size(), 1);
+    EXPECT_FALSE(frame.GetRecentRunsMenu()->actions()[0]->isEnabled());   // none yet
+    for (int i = 0; i < 12; ++i) {
+        CRunSettings run;
+        run.strProgram = QString("s%1.pl").arg(i);
+        run.strDirectory = m_dir.path();
+        run.arguments = {"a&b", "two words"};
+        m_settings->GetRunHistory().Record(run);
+    }
+    frame.UpdateRecentRunsMenu();
+    const QList<QAction*> items = frame.GetRecentRunsMenu()->actions();
+    ASSERT_EQ(items.size(), CRunHistory::RecentRuns);
+    EXPECT_EQ(items[0]->text(), "&1 s11.pl a&&b \"two words\"");
+    EXPECT_TRUE(items[9]->text().startsWith("&0 s2.pl"));
+    items[9]->trigger();
+    EXPECT_EQ(runs.taken.back(), ID_FILE_RECENT_RUN_FIRST + 9);
 }
 
 namespace {

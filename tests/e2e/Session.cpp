@@ -1,5 +1,5 @@
-// The in-process session: a private profile and data directory, the application in listen mode,
-// and perl started with PERLSCOPE_CONNECT pointing at it.
+// The in-process session: a private profile and data directory, the application in listen mode
+// and perl started with PERLSCOPE_CONNECT pointing at it, or in launch mode starting perl itself.
 #include "Session.h"
 #include "app/CommandLine.h"
 #include "app/MainFrame.h"
@@ -8,6 +8,7 @@
 #include "ui/MessageBox.h"
 #include "platform/MessagePump.h"
 #include "platform/Profile.h"
+#include "views/OutputPane.h"
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,19 +30,44 @@ Session::~Session()
         m_perl.waitForFinished(5000);
     }
     m_pApp.reset();
+    if (m_bPerl5LibSet)
+        qputenv("PERL5LIB", m_savedPerl5Lib);
     SetMessageBoxHook(nullptr);
     SetBeepHook(nullptr);
     Profile::SetFile("");
 }
 
-bool Session::Start(const std::string& script, const QStringList& perlArgs)
+QString Session::WriteFile(const QString& name, const std::string& text)
 {
-    const QString file = m_dir.filePath("t.pl");
+    const QString file = m_dir.filePath(name);
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(text.data(), qint64(text.size()));
+    return file;
+}
+
+bool Session::Launch(const std::string& script, const QStringList& args)
+{
+    const QString file = WriteFile("t.pl", script);
+    if (file.isEmpty())
         return false;
-    f.write(script.data(), qint64(script.size()));
-    f.close();
+    // The window finds the module of its build tree only from the build directory itself; the
+    // test program lives elsewhere, so perl is pointed at the source tree's module.
+    m_savedPerl5Lib = qgetenv("PERL5LIB");
+    m_bPerl5LibSet = true;
+    qputenv("PERL5LIB", QByteArray::fromStdString(SourceDir()) + "/perl/lib");
+    CCommandLine cl;
+    cl.mode = CCommandLine::Mode::Launch;
+    cl.strScript = file;
+    cl.scriptArgs = args;
+    return m_pApp->InitInstance(cl);
+}
+
+bool Session::Start(const std::string& script, const QStringList& perlArgs)
+{
+    if (WriteFile("t.pl", script).isEmpty())
+        return false;
 
     CCommandLine cl;
     cl.mode = CCommandLine::Mode::Listen;
@@ -97,6 +123,11 @@ bool Session::Command(unsigned nID)
 
 CScriptDoc* Session::Doc() const { return m_pApp ? m_pApp->GetDocument() : nullptr; }
 CMainFrame* Session::Frame() const { return m_pApp ? m_pApp->GetFrame() : nullptr; }
+
+QString Session::Output() const
+{
+    return Frame() ? Frame()->GetOutputPane()->GetText() : QString();
+}
 
 QString Session::PerlStderr()
 {
