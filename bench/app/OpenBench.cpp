@@ -3,8 +3,8 @@
 // (create, SetBaseDirectory, ScriptName, CurrentLine), to its first paint of the script pane;
 // beside it a plain QPlainTextEdit viewer executable opening the same file, to its first paint.
 // Both say when they painted on stderr (PERLSCOPE_FIRST_PAINT, CLOCK_MONOTONIC). The two
-// alternate run by run; offscreen, then under X ($DISPLAY, else an Xvfb of its own when there
-// is one). Options: --runs=N (default 11), --corpus=PATH, --perlscope=EXECUTABLE (another build
+// alternate run by run; offscreen, then under X ($DISPLAY, else an Xvfb of its own with a
+// window manager when there are). Options: --runs=N (default 11), --corpus=PATH, --perlscope=EXECUTABLE (another build
 // of it, to compare two builds in one run).
 #include "CorpusPath.h"
 #include "XvfbServer.h"
@@ -334,7 +334,7 @@ int main(int argc, char** argv)
     } else {
         CXvfbServer xvfb;
         if (xvfb.IsRunning()) {
-            const std::string title = "Xvfb " + xvfb.GetDisplay();
+            const std::string title = "Xvfb " + xvfb.GetDisplay() + (xvfb.HasWindowManager() ? "+wm" : "");
             bOk = Measure(title.c_str(), ChildEnvironment(home, "xcb", xvfb.GetDisplay()), ours, peer, nRuns) && bOk;
         } else {
             std::printf("%-10s not measured: no DISPLAY, and Xvfb did not start\n", "X");
