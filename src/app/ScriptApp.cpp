@@ -174,6 +174,9 @@ void CScriptApp::CreateDocumentAndFrame()
         m_bClosing = true;
         const bool bClose = doc->SaveModified();
         m_bClosing = bClose || doc->GetCommand() == DBG_QUIT;   // closes once the quit is taken
+        // A script started here that does not take the quit (it waits for input) is ended.
+        if (!bClose && m_bClosing && IsPerlRunning())
+            m_quitTimer.start(kQuitGraceMs);
         return bClose;
     };
     // The user closed the window: the program ends, and with it the debugger's channel. A run

@@ -184,3 +184,17 @@ TEST(WindowRuns, ADialogsRunGetsItsSettingsAndRecentRunsStartsOneAgain)
     ASSERT_TRUE(s.WaitFor([&] { return QString::fromStdString(s.Doc()->GetScriptName()).endsWith("t.pl"); }));
     ASSERT_TRUE(s.WaitForStop(1));
 }
+
+// The window goes with its script's terminal: closing it while the script waits for input (and
+// so cannot take the quit) ends the script after the grace period, then the window goes.
+TEST(WindowRuns, ClosingTheWindowEndsAScriptThatWaitsForInput)
+{
+    Session s;
+    ASSERT_TRUE(s.Launch("my $line = <STDIN>;\nprint \"never\\n\";\n"));
+    ASSERT_TRUE(s.WaitForStop(1));
+    ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_1));
+    ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->GetRunState() == RunState::Running; }));
+    EXPECT_FALSE(s.Frame()->close());   // the quit is queued first
+    ASSERT_TRUE(s.WaitFor([&] { return s.App().IsRunOver() && !s.Frame()->isVisible(); }, 20000));
+    EXPECT_FALSE(s.Output().contains("never"));
+}
