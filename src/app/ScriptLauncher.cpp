@@ -1,6 +1,7 @@
 // Starting perl on the script for a debug run begun by the window, and ending it.
 #include "app/ScriptLauncher.h"
 #include "app/PseudoTerminal.h"
+#include "channel/ChannelServer.h"
 #include "settings/RunSettings.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +10,6 @@
 
 namespace {
 constexpr char kConnectVariable[] = "PERLSCOPE_CONNECT";   // read by the debugger module
-constexpr int kMaxSocketPath = 106;                        // bytes, as the server accepts
 
 bool HasModule(const QString& strDir)
 {
@@ -59,7 +59,7 @@ QString CScriptLauncher::PrepareChannel(QString* pError)
         return QString();
     }
     const QString strPath = m_pChannelDir->filePath(QStringLiteral("channel"));
-    if (QFile::encodeName(strPath).size() > kMaxSocketPath) {
+    if (QFile::encodeName(strPath).size() > CHANNEL_MAX_SOCKET_PATH) {
         if (pError)
             *pError = QStringLiteral("the temporary directory %1 is too deep for a socket (set TMPDIR)")
                           .arg(QDir::tempPath());

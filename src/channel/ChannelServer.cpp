@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kMaxSocketPath = 106;   // bytes; the longest path QLocalServer can listen on
 
 bool Fail(QString* pError, const QString& message)
 {
@@ -83,9 +82,9 @@ bool CChannelServer::Listen(const QString& strPath, QString* pError)
     const QByteArray path = QFile::encodeName(strPath);
     if (!strPath.startsWith(QLatin1Char('/')))
         return Fail(pError, QStringLiteral("%1: the socket path must be absolute").arg(strPath));
-    if (path.size() > kMaxSocketPath)
+    if (path.size() > CHANNEL_MAX_SOCKET_PATH)
         return Fail(pError, QStringLiteral("%1: the socket path is longer than %2 bytes")
-                                .arg(strPath).arg(kMaxSocketPath));
+                                .arg(strPath).arg(CHANNEL_MAX_SOCKET_PATH));
     const QByteArray dir = QFile::encodeName(QFileInfo(strPath).absolutePath());
     struct stat st {};
     if (::lstat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode))

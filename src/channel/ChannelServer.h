@@ -19,6 +19,9 @@ class QLocalSocket;
 class CAutomationTarget;
 struct CChannelRequest;
 
+// The longest socket path, in bytes, that the server can listen on (the limit of sun_path).
+constexpr int CHANNEL_MAX_SOCKET_PATH = 106;
+
 class CChannelServer : public QObject {
     Q_OBJECT
 public:

@@ -20,6 +20,16 @@
 namespace {
 constexpr UINT IDS_LINE_CANNOT_BREAK = 50102;   // the toggled line takes no breakpoint
 
+// The index of the breakpoint on 0-based line nLine in the store's list, -1 for none. (The
+// store's FindBreakpoint also wants the line inside the script's saved line count.)
+int BreakpointIndexAt(const CSettings& settings, int nLine)
+{
+    for (int i = 0; i < settings.GetBreakpointCount(); ++i)
+        if (settings.GetBreakpointLine(i) == nLine)
+            return i;
+    return -1;
+}
+
 // Runs a debugger dialog modally while the document points to it. False when the dialog went
 // with its frame during the run (the debugger ended it): then nothing else may be touched.
 template <class T>
@@ -153,14 +163,9 @@ void CScriptDocCommands::OnBreakpointHere()
     if (nCaret < 0 || !m_doc.CheckChannel())
         return;
     std::string strCondition = DEFAULT_CONDITION;
-    if (const CSettings* pSettings = GetAppSettings()) {
-        for (int i = 0; i < pSettings->GetBreakpointCount(); ++i) {
-            if (pSettings->GetBreakpointLine(i) == nCaret) {
-                strCondition = pSettings->GetBreakpointCondition(i);
-                break;
-            }
-        }
-    }
+    if (const CSettings* pSettings = GetAppSettings())
+        if (const int i = BreakpointIndexAt(*pSettings, nCaret); i >= 0)
+            strCondition = pSettings->GetBreakpointCondition(i);
     CModalDialog<CBreakpointPropsDlg> dlg(new CBreakpointPropsDlg(
         &m_doc, CBreakpointPropsDlg::MODE_NEW, m_doc.GetLineCount(), AfxGetMainFrame()));
     dlg->m_nLine = nCaret + 1;
@@ -175,10 +180,7 @@ void CScriptDocCommands::OnToggleBreakpoint()
     const CSettings* pSettings = GetAppSettings();
     if (nCaret < 0 || !pSettings || !m_doc.CheckChannel())
         return;
-    bool bSet = false;
-    for (int i = 0; i < pSettings->GetBreakpointCount(); ++i)
-        bSet = bSet || pSettings->GetBreakpointLine(i) == nCaret;
-    if (bSet) {
+    if (BreakpointIndexAt(*pSettings, nCaret) >= 0) {
         m_doc.QueueCommand(DeleteBreakpointCommand(nCaret + 1));
         return;
     }

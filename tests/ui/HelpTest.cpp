@@ -1,12 +1,11 @@
 // Opening the manual in the desktop's browser: when that cannot happen (no opener, or an opener
 // that fails because no browser is set up), the user is told where the manual is.
 #include "UiTestSupport.h"
+#include "channel/PumpUntil.h"
 #include "platform/MessagePump.h"
-#include <QDeadlineTimer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QTimer>
 
 namespace {
 // PATH holds only dir while it lives, so that the opener is the one the test puts there.
@@ -28,15 +27,6 @@ void WriteOpener(const QString& dir, int nExit, const QString& strLog)
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-bool PumpUntil(const std::function<bool()>& done)
-{
-    QTimer wake;
-    wake.start(20);
-    const QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        PumpMessages(true);
-    return done();
-}
 }
 
 TEST(Help, TheManualOpensOrTheUserIsToldWhereItIs)
