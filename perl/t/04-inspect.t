@@ -129,6 +129,31 @@ subtest 'evaluation' => sub {
     is $gui->stdout, "42\n[topic][earlier\n]\n", 'evaluations left $_ and $@ of the script alone';
 };
 
+subtest 'big containers are shown without listing them, and stay as they were' => sub {
+    my $gui = FakeGui->start(script => <<'PL');
+my @a = (1 .. 20000);
+my %h = map { $_ => 1 } 1 .. 20000;
+my $n = 0;
+while (my ($k) = each %h) { $n++ }
+print "n=$n\n";
+PL
+    $gui->next_stop;
+    $gui->command('c 3');
+    $gui->next_stop;
+    $gui->set_watches("\x1e\x1e\@a\t%h\x1e");
+    $gui->command('watches');
+    my ($a_text, $h_text) = split /\t/, (split /\x1e/, $gui->next_stop->[2]{value}, -1)[2];
+    is $a_text, '[' . join(', ', 1 .. 100) . ', ...(19900 more)]', 'the first elements of @a';
+    my @keys = $h_text =~ /"([0-9]+)" => 1/g;
+    is scalar @keys, 100, 'a hundred keys of %h';
+    like $h_text, qr/, \.\.\.\(19900 more\)\}\z/, 'and how many more';
+    $gui->command('c');
+    $gui->next_stop;
+    $gui->command('q');
+    $gui->wait_eof;
+    is $gui->stdout, "n=20000\n", 'the script walks the whole hash after it was shown';
+};
+
 subtest 'showing a hash does not restart an each() loop over it' => sub {
     my $gui = FakeGui->start(script => <<'PL');
 my %h = map { $_ => 1 } 'a' .. 'e';

@@ -102,6 +102,15 @@ sub evaluate {
             if $ok && Devel::Perlscope::Format::reftype($v) eq 'HASH';
         return error_text($v) if $timed_out || $interrupted;
     }
+    if ($kind eq '@' && $evalarg =~ /\A\s*\@\$?[\w:]+\s*\z/) {
+        # A named array taken by reference is shown without copying its elements.
+        my ($ok, $v);
+        {
+            local $evalarg = "\\$evalarg";
+            ($ok, $v) = &run_code;
+        }
+        return $ok ? Devel::Perlscope::Format::dump_value($v) : error_text($v);
+    }
     local $want_list = 1;
     my ($ok, @r) = &run_code;
     return error_text($r[0]) unless $ok;

@@ -122,9 +122,8 @@ sub _dump {
             $$out .= "{...$n keys, each() in progress}";
             return;
         }
-        my @keys = $is_hash ? keys %$v : ();
-        my $n = $is_hash ? @keys : @$v;
-        @keys = sort @keys if $is_hash && $n <= MAX_SORT;
+        my $n = $is_hash ? keys %$v : @$v;
+        my @keys = !$is_hash ? () : $n <= MAX_SORT ? sort(keys %$v) : _first_keys($v);
         my $shown = $n > MAX_ITEMS ? MAX_ITEMS : $n;
         $$out .= $is_hash ? '{' : '[';
         for my $i (0 .. $shown - 1) {
@@ -158,6 +157,16 @@ sub _walked_keys {
     return 0 unless $riter && $keys;
     my $hv = 0 + $h;    # what B's objects hold: the address of the hash
     return $riter->(\$hv) == -1 ? 0 : $keys->(\$hv) || 0;
+}
+
+# The first MAX_ITEMS keys of a big hash in its own order, without listing the others; its
+# iterator, not in progress (see _walked_keys), is reset afterwards.
+sub _first_keys {
+    my ($h) = @_;
+    my @keys;
+    while (@keys < MAX_ITEMS && defined(my $k = each %$h)) { push @keys, $k }
+    keys %$h;
+    return @keys;
 }
 
 # A plain scalar inside a structure: numbers bare, everything else as a double-quoted string.

@@ -1,0 +1,46 @@
+# Measures what large containers in the expression lists add to a stop: a script holding a
+# 1 000 000-element array and a 1 000 000-key hash is stepped with the Variables list showing
+# both, and with empty lists, the two kinds of stop taken in turn so that both see the same
+# machine. Prints the medians side by side and the difference against its target (2 ms).
+use strict;
+use warnings;
+use FindBin;
+use lib "$FindBin::Bin/../../perl/t/lib";
+use Getopt::Long;
+use Time::HiRes ();
+use FakeGui;
+
+my $steps = 200;
+my $size = 1_000_000;
+GetOptions('steps=i' => \$steps, 'size=i' => \$size) or die "usage: $0 [--steps N] [--size N]\n";
+
+my $gui = FakeGui->start(script => <<"PL");
+my \@big = (1 .. $size);
+my \%big; \@big{1 .. $size} = ();
+my \$i = 0;
+while (1) {
+    \$i++;
+}
+PL
+$gui->next_stop;
+$gui->command('s') for 1 .. 3;      # into the loop, the containers filled
+$gui->next_stop for 1 .. 3;
+
+my %requests = (empty => "\x1e\x1e\x1e", big => "\x1e\x1e\@big\t%big\t\$i\x1e");
+my %ms = (empty => [], big => []);
+for my $n (1 .. $steps) {
+    for my $kind ($n % 2 ? qw(empty big) : qw(big empty)) {
+        $gui->set_watches($requests{$kind});
+        my $t0 = Time::HiRes::time();
+        $gui->command('s');
+        $gui->next_stop;
+        push @{ $ms{$kind} }, 1000 * (Time::HiRes::time() - $t0);
+    }
+}
+$gui->command('q');
+$gui->wait_eof;
+
+sub median { my @s = sort { $a <=> $b } @_; return $s[$#s / 2] }
+my ($empty, $big) = (median(@{ $ms{empty} }), median(@{ $ms{big} }));
+printf "stop with empty lists: median %.3f ms; with \@big and %%big of %d entries shown: "
+     . "median %.3f ms; %.3f ms more (target: at most 2 ms more)\n", $empty, $size, $big, $big - $empty;
