@@ -49,6 +49,10 @@ sub carry_out {
         $chan->put(M_REPLY, &console . REPLY_END);
     } elsif ($c eq C_STACK) {
         show_call_stack();
+    } elsif ($c =~ /\Atree(!?) ([0-9]+) ([0-9]+) (.*)\z/s) {
+        load('Devel/Perlscope/Tree.pm') unless defined &tree_reply;
+        local $limit = WATCH_LIMIT;     # the lists' trees ask for their nodes by themselves
+        $chan->put(M_REPLY, tree_reply($1, $2, $3, $4) . REPLY_END);
     } elsif ($c =~ /\Ao ((?:[^ ]+)(?: [^ ]+)*)\z/) {
         my $err = set_stops($1);
         $chan->put(M_REPLY, Devel::Perlscope::Format::one_line(length $err ? $err : REPLY_OK)

@@ -118,7 +118,7 @@ sub _dump {
     if ($type eq 'ARRAY' || $type eq 'HASH') {
         if ($depth >= MAX_DEPTH) { $$out .= $tag; return }
         my $is_hash = $type eq 'HASH';
-        if ($is_hash && (my $n = _walked_keys($v))) {
+        if ($is_hash && (my $n = walked_keys($v))) {
             $$out .= "{...$n keys, each() in progress}";
             return;
         }
@@ -129,7 +129,7 @@ sub _dump {
         for my $i (0 .. $shown - 1) {
             $$out .= ', ' if $i;
             if ($is_hash) {
-                $$out .= _atom_quoted($keys[$i]) . ' => ';
+                $$out .= quoted($keys[$i]) . ' => ';
                 _dump($v->{$keys[$i]}, $depth + 1, $seen, $out);
             } else {
                 _dump($v->[$i], $depth + 1, $seen, $out);
@@ -151,7 +151,7 @@ sub _dump {
 # Listing a hash resets its iterator, which would make a running "each" loop start over (for
 # ever, when it is stopped at every round). Returns the key count of a hash that "each" is
 # walking, else 0.
-sub _walked_keys {
+sub walked_keys {
     my ($h) = @_;
     my ($riter, $keys) = map { Devel::Perlscope::Native::fn('B', $_) } 'HV::RITER', 'HV::KEYS';
     return 0 unless $riter && $keys;
@@ -160,7 +160,7 @@ sub _walked_keys {
 }
 
 # The first MAX_ITEMS keys of a big hash in its own order, without listing the others; its
-# iterator, not in progress (see _walked_keys), is reset afterwards.
+# iterator, not in progress (see walked_keys), is reset afterwards.
 sub _first_keys {
     my ($h) = @_;
     my @keys;
@@ -173,10 +173,10 @@ sub _first_keys {
 sub _atom {
     my ($s) = @_;
     return "$s" if $s =~ /\A-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][-+]?[0-9]+)?\z/;
-    return _atom_quoted($s);
+    return quoted($s);
 }
 
-sub _atom_quoted {
+sub quoted {
     my ($s) = @_;
     $s = substr($s, 0, MAX_BYTES + 1) if length $s > MAX_BYTES + 1;
     $s =~ s/([\\"\$\@])/\\$1/g;
