@@ -7,6 +7,7 @@
 #include "ui/NumEdit.h"
 #include "ui/SpinButton.h"
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -59,8 +60,17 @@ CDebuggerPage::CDebuggerPage() : CBasePropertyPage(IDD, 0)
     grid->addWidget(m_pStopOnDie, 4, 0, 1, 4);
     grid->addWidget(m_pStopOnEvalDie, 5, 0, 1, 4);
     grid->addWidget(m_pStopOnWarn, 6, 0, 1, 4);
+    auto* forks = new QLabel(tr("Follow forked &children:"), this);
+    m_pFollowForks = new QComboBox(this);
+    m_pFollowForks->addItem(tr("Off (the child runs free)"));
+    m_pFollowForks->addItem(tr("In a window of its own"));
+    forks->setBuddy(m_pFollowForks);
+    SetCtrlId(forks, IDC_STATIC);
+    SetCtrlId(m_pFollowForks, IDC_FOLLOW_FORKS);
+    grid->addWidget(forks, 7, 0);
+    grid->addWidget(m_pFollowForks, 7, 1, 1, 3, Qt::AlignLeft);
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(7, 1);
+    grid->setRowStretch(8, 1);
 
     // Connected here rather than through the sheet's command wiring, which takes identified
     // buttons to the sheet's own commands, not to the page's.
@@ -87,6 +97,7 @@ void CDebuggerPage::OnInitDialog()
     m_pStopOnDie->setChecked(pSettings->GetStopOnDie());
     m_pStopOnEvalDie->setChecked(pSettings->GetStopOnEvalDie());
     m_pStopOnWarn->setChecked(pSettings->GetStopOnWarn());
+    m_pFollowForks->setCurrentIndex(pSettings->GetFollowForks() ? 1 : 0);
 }
 
 void CDebuggerPage::OnChooseFont()
@@ -116,6 +127,7 @@ void CDebuggerPage::OnOK()
     pSettings->SetAutoLines(m_pLinesBefore->GetValue(), m_pLinesAfter->GetValue());
     pSettings->SetStopOptions(m_pStopOnDie->isChecked(), m_pStopOnEvalDie->isChecked(),
                               m_pStopOnWarn->isChecked());
+    pSettings->SetFollowForks(m_pFollowForks->currentIndex() == 1);
     if (CFontSpec* pFont = pSettings->GetFont(1))
         *pFont = m_font;
 }

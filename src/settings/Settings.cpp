@@ -36,6 +36,7 @@ const std::string kBreakpointTips = "BreakpointTips";
 const std::string kStopOnDie = "StopOnDie";
 const std::string kStopOnEvalDie = "StopOnEvalDie";
 const std::string kStopOnWarn = "StopOnWarn";
+const std::string kFollowForks = "FollowForks";
 const std::string kLineNumbers = "LineNumbers";
 const std::string kSyntaxColoring = "SyntaxColoring";
 const std::string kTabWidth = "TabWidth";
@@ -194,6 +195,7 @@ void CSettings::Load()
     m_bStopOnDie = ReadBool(kStopOnDie, 1);
     m_bStopOnEvalDie = ReadBool(kStopOnEvalDie, 0);
     m_bStopOnWarn = ReadBool(kStopOnWarn, 0);
+    m_bFollowForks = ReadBool(kFollowForks, 1);
     m_bLineNumbers = ReadBool(kLineNumbers, 1);
     m_bSyntaxColoring = ReadBool(kSyntaxColoring, 1);
     m_nTabWidth = ReadInt(kTabWidth, m_nTabWidth, kMinTabWidth, kMaxTabWidth);
@@ -251,6 +253,7 @@ void CSettings::Save()
     WriteBool(kStopOnDie, m_bStopOnDie);
     WriteBool(kStopOnEvalDie, m_bStopOnEvalDie);
     WriteBool(kStopOnWarn, m_bStopOnWarn);
+    WriteBool(kFollowForks, m_bFollowForks);
     WriteBool(kLineNumbers, m_bLineNumbers);
     WriteBool(kSyntaxColoring, m_bSyntaxColoring);
     WriteProfileInt(kMain, kTabWidth, m_nTabWidth);

@@ -93,6 +93,10 @@ public:
         m_bStopOnEvalDie = bEvalDie;
         m_bStopOnWarn = bWarn;
     }
+    // Whether a forked child of the script is debugged in a window of its own (else it runs
+    // free).
+    bool GetFollowForks() const { return m_bFollowForks; }
+    void SetFollowForks(bool b) { m_bFollowForks = b; }
     bool GetLineNumbers() const { return m_bLineNumbers; }
     void SetLineNumbers(bool b) { m_bLineNumbers = b; }
     bool GetSyntaxColoring() const { return m_bSyntaxColoring; }
@@ -211,6 +215,7 @@ public:
     bool m_bStopOnDie = true;
     bool m_bStopOnEvalDie = false;
     bool m_bStopOnWarn = false;
+    bool m_bFollowForks = true;
     bool m_bLineNumbers = false;
     bool m_bSyntaxColoring = false;
     int m_nWheelLines = 0;

@@ -406,3 +406,22 @@ TEST_F(OptionsSheetTest, StopOptionsShownAndStoredByOk)
     EXPECT_TRUE(m_pSettings->GetStopOnEvalDie());
     EXPECT_FALSE(m_pSettings->GetStopOnWarn());
 }
+
+// The Debugger page shows whether forked children get a window of their own (the second entry)
+// or run free (the first), and OK stores the choice.
+TEST_F(OptionsSheetTest, FollowForksShownAndStoredByOk)
+{
+    for (bool bFollow : {true, false}) {
+        NewSettings();
+        m_pSettings->SetFollowForks(bFollow);
+        Open();
+        ShowPage(Debugger);
+        auto* pBox = qobject_cast<QComboBox*>(Item(m_pSheet->m_debuggerPage, CDebuggerPage::IDC_FOLLOW_FORKS));
+        ASSERT_TRUE(pBox);
+        ASSERT_EQ(pBox->count(), 2);
+        EXPECT_EQ(pBox->currentIndex(), bFollow ? 1 : 0);
+        pBox->setCurrentIndex(bFollow ? 0 : 1);
+        Press(IDOK);
+        EXPECT_EQ(m_pSettings->GetFollowForks(), !bFollow);
+    }
+}

@@ -81,6 +81,7 @@ TEST_F(SettingsTest, FreshProfileGivesTheDefaults)
     // The debugger stops by itself at a die nothing catches, not at one inside eval or a warning.
     EXPECT_TRUE(s->GetStopOnDie());
     EXPECT_FALSE(s->GetStopOnEvalDie() || s->GetStopOnWarn());
+    EXPECT_TRUE(s->GetFollowForks()) << "a forked child gets a window of its own";
     EXPECT_GT(s->GetWheelLines(), 0);
     EXPECT_EQ(s->GetFindText(), "");
     EXPECT_TRUE(s->GetFindDown());
@@ -136,6 +137,7 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip)
         s.SetStartupWindow(false);
         s.SetLineNumbers(false);
         s.SetStopOptions(false, true, true);
+        s.SetFollowForks(false);
         s.SetColors(ccKeyword, CLR_AUTOMATIC, 0x00FFFF);
         s.SetColors(ccText, 0x112233, CLR_AUTOMATIC);
         s.SetColorScheme(csDark);
@@ -162,6 +164,7 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip)
     EXPECT_TRUE(s->GetVariableTips());
     EXPECT_FALSE(s->GetStopOnDie());
     EXPECT_TRUE(s->GetStopOnEvalDie() && s->GetStopOnWarn());
+    EXPECT_FALSE(s->GetFollowForks());
     EXPECT_EQ(s->GetForeColor(ccKeyword, 7), 7u) << "automatic stored, not the construction default";
     EXPECT_EQ(s->GetBackColor(ccKeyword, 7), 0x00FFFFu);
     EXPECT_EQ(s->GetForeColor(ccText, 7), 0x112233u);
