@@ -93,6 +93,41 @@ subtest 'looking never runs the program: ties and overloads only when asked' => 
     is_deeply [@{ $kids[0] }[0, 2]], ['{k}', '7'], 'a tied hash listed through its tie, as asked';
 };
 
+subtest 'what a sub returned: after a step over and after a step out, in its context' => sub {
+    my $g = FakeGui->start(script => <<'PL2');
+sub add { my ($a, $b) = @_;
+    return $a + $b }
+sub pair { return (1, [2]) }
+my $x = add(1, 2) + add(3, 4);
+my @p = pair();
+print "$x @p\n";
+PL2
+    $g->next_stop;
+    my $returned = sub {
+        my ($n) = @_;
+        $g->command("tree 0 10 (returned $n)");
+        $g->next_stop;
+        return records($g->reply);
+    };
+    $g->command('n');
+    $g->next_stop;
+    is_deeply [map { [@$_[1, 2]] } map { ($returned->($_))[0] } 0, 1], [['num', 3], ['num', 7]],
+        'a step over: both calls of the line, in order';
+    $g->command('s');
+    $g->next_stop;
+    $g->command('r');
+    $g->next_stop;
+    my ($node, @kids) = $returned->(0);
+    is_deeply [@$node[1, 3]], ['array', 2], 'a step out of a sub called in list context: its list';
+    is_deeply [@{ $kids[1] }[0, 1]], ['[1]', 'array'], 'explored like any value';
+    is +($returned->(1))[0][1], 'error', 'only what this sub returned';
+    $g->command('c');
+    $g->next_stop;
+    $g->command('q');
+    $g->wait_eof;
+    like $g->stdout, qr/\A10 1 ARRAY\(0x[0-9a-f]+\)\n\z/, 'the script got its values';
+};
+
 $gui->command('c');
 $gui->next_stop;
 $gui->command('q');

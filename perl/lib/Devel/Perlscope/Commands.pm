@@ -11,7 +11,11 @@ require Devel::Perlscope::Eval;
 require Devel::Perlscope::Format;
 
 # See Devel::Perlscope::Session and Devel::Perlscope::Eval.
-our ($single, $sub, $over, $evalarg, $command, $quiet, $limit);
+our ($single, $sub, $over, $evalarg, $command, $quiet, $limit, $in_stop);
+# What the subs that a step over ran, or that a step left, returned since the script last
+# resumed, oldest first: [name, context (list, scalar, void), a reference to the value(s)].
+our @returned;
+our $catch = 0;     # calls entered now record what they return (DB::sub)
 our ($chan, $mode, $target, %bp, %temp, $cur_file, $stop_file, $stop_line, $ended, $hooked);
 
 # Carries out $command (see run_command). Returns true for an execution command.
@@ -64,7 +68,7 @@ sub carry_out {
 }
 
 # Sets what the script does until the next stop.
-#   step: stop at the next statement anywhere;          DB::sub off
+#   step: stop at the next statement anywhere;          DB::sub on, records what callees return
 #   over: stop at a statement no deeper than this sub;  DB::sub on, callees run without stops
 #   out:  stop once this sub's frame is gone;           DB::sub on, as over
 #   run:  stop only at breakpoints and targets;         DB::sub off
@@ -83,10 +87,13 @@ sub resume {
         }
     }
     $mode = $m;
-    if ($m eq 'run' || $m eq 'step') {
+    @returned = ();
+    if ($m eq 'step') {
+        hooks_on();     # a call entered now may be stepped out of: DB::sub sees what it returns
+        ($over, $catch, $single) = (0, 1, 1);
+    } elsif ($m eq 'run') {
         hooks_off();
-        $over = 0;
-        $single = $m eq 'step' ? 1 : 0;
+        ($over, $catch, $single) = (0, 0, 0);
     } else {
         $over = 1;
         $single = 2;
@@ -296,20 +303,36 @@ sub send_source {
 }
 
 # ---------------------------------------------------------------------------------------------
-# DB::sub, installed only while a step over, step out or advance runs: every call goes through
-# it then, and it runs the callee with $single off so that nothing inside stops. While it is not
-# installed perl skips it at the price of one test per call.
-
+# DB::sub, installed only while a step, step over, step out or advance runs: every call goes
+# through it then. While it is not installed perl skips it at the price of one test per call.
 # No strict refs here ($sub names the callee) and no warnings (the script's deep recursion is not
 # the debugger's to report).
+
+# A stepped-over call runs with $single off. The calls a step over runs, and the calls entered
+# while stepping (which a step out may leave), record what they return for the next stop to show,
+# in the context they were called in; nothing is recorded for the calls of the debugger's own
+# evaluations during a stop. All in this one frame: perl's caller() skips the DB::sub frame, so
+# the callee still shows its own arguments.
 sub sub_impl {
     BEGIN { $^H &= ~0x2; ${^WARNING_BITS} = "\0" }
-    if ($over) {
-        local $over = 0;
-        local $single = 0;
-        return &$sub;
+    return &$sub unless $over || $catch;
+    local $single = 0 if $over;
+    local $over = 0;
+    local $catch = 0;
+    my $name = ref $sub ? '__ANON__' : $sub;
+    if (wantarray) {
+        my @r = &$sub;
+        push @returned, [$name, 'list', \@r] unless $in_stop;
+        return @r;
+    }
+    if (defined wantarray) {
+        my $r = &$sub;
+        push @returned, [$name, 'scalar', \$r] unless $in_stop;
+        return $r;
     }
     &$sub;
+    push @returned, [$name, 'void', undef] unless $in_stop;
+    return;
 }
 
 sub lsub : lvalue {

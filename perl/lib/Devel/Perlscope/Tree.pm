@@ -14,7 +14,7 @@ BEGIN { $^H |= 0x600 | 0x01000000; ${^WARNING_BITS} = "\x55" x 32 }
 
 require Devel::Perlscope::Format;
 
-our ($evalarg, $want_list);
+our ($evalarg, $want_list, @returned);
 
 BEGIN {
     my %constant = (
@@ -67,6 +67,10 @@ sub _tree {
 # its own); other @ and % expressions as their list (an anonymous array or hash of it), anything
 # else in scalar context.
 sub tree_root {
+    if ($evalarg =~ /\A\(returned ([0-9]+)\)\z/) {
+        my $r = $returned[$1] or return (0, 'nothing returned');
+        return (1, $r->[1] eq 'list' ? \$r->[2] : $r->[1] eq 'scalar' ? $r->[2] : \undef);
+    }
     my $kind = $evalarg =~ /\A\s*%/ ? '%' : $evalarg =~ /\A\s*\@/ ? '@' : '$';
     if ($evalarg =~ /\A\s*[\$\@%]\$?[\w:]+\s*\z/) {
         local $evalarg = "\\$evalarg";
@@ -84,6 +88,17 @@ sub tree_root {
     my %h;
     for (my $i = 0; $i < @r; $i += 2) { $h{defined $r[$i] ? $r[$i] : ''} = $r[$i + 1] }
     return (1, \{%h});
+}
+
+# What the subs returned since the script last resumed (see DB::returning), oldest first: one
+# [sub name, context, value text] each; the value's tree is "(returned N)".
+sub returned_texts {
+    return map {
+        my ($name, $context, $ref) = @$_;
+        [$name, $context, Devel::Perlscope::Format::one_line(
+            $context eq 'list' ? Devel::Perlscope::Format::list_text($ref)
+          : $context eq 'scalar' ? Devel::Perlscope::Format::scalar_text($$ref) : '')];
+    } @returned;
 }
 
 # One step down from the reference $v: (a reference to the child's slot, its display suffix), or
