@@ -20,8 +20,11 @@ exit 3;
 PL
 
 subtest 'start sequence, unknown command, end of program, q' => sub {
-    my $gui = FakeGui->start(script => $script);
+    # A window of version 1 refuses version 2, and the session is then version 1 throughout.
+    my $gui = FakeGui->start(script => $script, protocol => 1);
     is_deeply $gui->next_stop, [
+        { op => 'create', class => 'Perlscope.Document', protocol => 2, script => 'script.pl',
+          pid => $gui->pid },
         { op => 'create', class => 'Perlscope.Document', protocol => 1 },
         FakeGui::call_msg('SetBaseDirectory', $gui->dir),
         FakeGui::script_name('script.pl'),

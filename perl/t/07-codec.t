@@ -47,6 +47,12 @@ subtest 'answers are read as JSON::PP reads UTF-8' => sub {
         qq({"id":3,"result":"\\u00e9 \xf0\x9f\x98\x80"}), '{"id":3,"result":"\"\\\\\"\\\\"}',
         qq( { "result" : [ 1 , -0 , 1.5E-2 , 12345678901234567890 , 123456789012345678901 , "x" ] ,\t"id":3 }\r),
         '{"id":3,"result":{"a":{"b":[[],{}]},"c":null}}', '{"a\u0041\n":"k"}', '{"id":3,"result":""}',
+        '{"id":5,"result":{"command":"c"}}', '{"id":5,"result":{"command":""}}',
+        '{"id":5,"result":{"command":"watches","request":"$x\u001e\u001e\u001e"}}',
+        '{"id":5,"result":{"command":"e \"}}","request":"\",\"request\":\"x"}}',
+        '{"id":5,"result":{"command":"a\\\\","request":"b\\\\"}}',
+        '{"id":5,"result":{"command":"c","request":"x","more":1}}',
+        '{"id":5,"result":{"command":"\ud83d\ude00"}}',
     );
     my @warnings;
     local $SIG{__WARN__} = sub { push @warnings, @_ };

@@ -30,11 +30,13 @@ my %canonical = map { lc($_) => $_ } qw(ScriptName CurrentLine Command Watches R
     SetBaseDirectory ShowCallStack NewTempFile);
 
 # start(script => TEXT [, name => 'script.pl', e => 1, args => [...], perl_opts => [...],
-#       env => {...}, files => { name => TEXT }, stdin_pipe => 1, wrap => [...], relative_lib => 1])
+#       env => {...}, files => { name => TEXT }, stdin_pipe => 1, wrap => [...], relative_lib => 1,
+#       protocol => 1 or 2, breakpoints => [{ file, line, condition }...])
 # With e => 1 the script is passed with -e instead of as a file; the script's STDIN is /dev/null
 # unless stdin_pipe gives a pipe whose writing end is $gui->stdin; wrap is a command that runs
 # perl (a profiler, for the benchmarks); relative_lib gives perl the module's directory relative
-# to the script's.
+# to the script's. protocol => 2 is a window of version 2 (create answers with breakpoints),
+# protocol => 1 one of version 1 (refuses 2); without it create is answered null.
 sub start {
     my ($class, %o) = @_;
     my $dir = Cwd::abs_path(File::Temp::tempdir('perlscope-t-XXXXXX', TMPDIR => 1, CLEANUP => 1));
@@ -70,6 +72,7 @@ sub start {
         dir => $dir, pid => $pid, started_at => $started_at, stdin => $in_w, listen => $listen, sock => undef, buf => '', log => [],
         mark => 0, pending => '', parked => undef, eof => 0, props => {}, calls => [],
         watches => '', temp_files => [], status => undef, keep_watches => $o{keep_watches},
+        protocol => $o{protocol}, breakpoints => $o{breakpoints},
     }, $class;
     $self->{sock} = $self->_accept;
     return $self;
@@ -145,10 +148,13 @@ sub command {
     my ($self, $text) = @_;
     $self->pump(sub { $self->{pending} eq '' }, "the debugger to fetch '$self->{pending}'");
     $self->since_mark;
-    $self->{pending} = $text;
     if (defined(my $id = delete $self->{parked})) {
+        # A version-2 stop or next takes the command with its answer; a poll has to clear it.
+        return $self->_answer($id, $self->_taken($text)) if delete $self->{parked_v2};
+        $self->{pending} = $text;
         $self->_answer($id, $text);
     } else {
+        $self->{pending} = $text;
         $self->_write({ event => 'attention' });
     }
 }
@@ -190,7 +196,24 @@ sub _handle {
     my $op = $msg->{op};
     my $member = defined $msg->{member} ? ($canonical{lc $msg->{member}} || $msg->{member}) : '';
     if ($op eq 'create') {
-        return $self->_answer($id, undef);
+        # Without the protocol option: null to any create, which a debugger takes for version 1.
+        my $speaks = $self->{protocol};
+        return $self->_answer($id, undef) if !$speaks || $msg->{protocol} == 1;
+        return $self->_answer($id, { protocol => 2, breakpoints => $self->{breakpoints} || [] })
+            if $speaks == 2 && $msg->{protocol} == 2;
+        return $self->_write({ id => $id, error => { code => 'BadRequest',
+            message => "unsupported protocol (this server speaks 1)" } });
+    }
+    if ($op eq 'stop' || $op eq 'next') {
+        $self->{props}{Reply} = $msg->{reply} if exists $msg->{reply};
+        $self->{props}{Watches} = $msg->{values} if exists $msg->{values};
+        if ($self->{pending} eq '') {
+            $self->{parked_v2} = 1;
+            return $self->{parked} = $id;
+        }
+        my $text = $self->{pending};
+        $self->{pending} = '';
+        return $self->_answer($id, $self->_taken($text));
     }
     if ($op eq 'release') {
         $self->_answer($id, undef);
@@ -232,6 +255,12 @@ sub _handle {
 sub _answer {
     my ($self, $id, $result) = @_;
     $self->_write({ id => $id, result => $result });
+}
+
+# The result of a version-2 stop or next that hands over $text: "watches" brings the request.
+sub _taken {
+    my ($self, $text) = @_;
+    return { command => $text, $text eq 'watches' ? (request => $self->{watches}) : () };
 }
 
 sub _write {

@@ -21,7 +21,8 @@ BEGIN {
         # not take for its own as it may take SIGURG or SIGIO.
         SIGNAL_BELOW_MAX => 7,
         # Part of the channel protocol: change both sides.
-        PROTOCOL        => 1,
+        PROTOCOL        => 1,       # every window speaks it; the registration file names it
+        PROTOCOL_V2     => 2,       # asked for first: one exchange per stop (see stop)
         CLASS           => 'Perlscope.Document',
         MAX_WAIT_MS     => 60000,
     );
@@ -142,27 +143,104 @@ sub close_channel {
     close $s if $s;
 }
 
+# Creates the document, in version 2 when the window speaks it: a window that refuses version 2
+# (BadRequest) is asked again for version 1, and one that answers as a version-1 window does
+# (null) is spoken to in version 1 too. %fields are create's optional fields of version 2
+# besides script and pid ("parent"). Returns the breakpoints a version-2 window remembers, as
+# { file, line, condition } (bytes), for the debugger to arm as their files compile.
 sub create {
-    my ($self) = @_;
-    $self->_request({ op => 'create', class => CLASS, protocol => 0 + PROTOCOL });
-    if (my $e = $self->{error}) {
-        my $text = ref $e eq 'HASH' ? join(': ', grep { defined } @$e{qw(code message)}) : "$e";
-        die Devel::Perlscope::Channel::Broken->new("the window refused the session: $text");
+    my ($self, %fields) = @_;
+    my $r = $self->_request({ op => 'create', class => CLASS, protocol => 0 + PROTOCOL_V2,
+        script => "$0", pid => 0 + $$, %fields });
+    my $e = $self->{error};
+    if (ref $e eq 'HASH' && defined $e->{code} && $e->{code} eq 'BadRequest') {
+        $r = $self->_request({ op => 'create', class => CLASS, protocol => 0 + PROTOCOL });
+        $e = $self->{error};
     }
+    die Devel::Perlscope::Channel::Broken->new('the window refused the session: ' . _error_text($e))
+        if $e;
+    $self->{version} = ref $r eq 'HASH' && defined $r->{protocol}
+        && $r->{protocol} eq PROTOCOL_V2 ? PROTOCOL_V2 : PROTOCOL;
+    return unless $self->{version} == PROTOCOL_V2 && ref $r->{breakpoints} eq 'ARRAY';
+    return map { {
+        file => _bytes($_->{file}), line => 0 + $_->{line},
+        condition => _bytes(defined $_->{condition} && !ref $_->{condition} ? $_->{condition} : ''),
+    } } grep { ref $_ eq 'HASH' && defined $_->{file} && !ref $_->{file}
+               && defined $_->{line} && $_->{line} =~ /\A[0-9]{1,9}\z/ } @{ $r->{breakpoints} };
+}
+
+# The protocol version of the session: 1 or 2.
+sub version { $_[0]{version} || PROTOCOL }
+
+# Version 2. A stop: sends the stop request (file, line, reason and its optional fields, see
+# docs/protocol.md) and returns the command the window answers with, which counts as taken.
+# From then on until end_stop, a put of Reply or Watches is held and travels with the next
+# next_command, and a get of Watches gives the request record that came with a "watches".
+sub stop {
+    my ($self, $fields) = @_;
+    return $self->_take({ %$fields, op => 'stop' });
+}
+
+# Version 2: sends "next" with the reply and values held since the last command; returns the
+# next command.
+sub next_command {
+    my ($self) = @_;
+    return $self->_take({ %{ $self->{held} || {} }, op => 'next' });
+}
+
+# The stop is over (an execution command came): replies and values are put again.
+sub end_stop {
+    my ($self) = @_;
+    $self->{held} = undef;
+}
+
+# The last request record of the Watches exchange the window sent (with "watches" or on a
+# get); undef before the first.
+sub request { $_[0]{request} }
+
+sub _take {
+    my ($self, $req) = @_;
+    $self->{held} = undef;
+    $self->{attention} = 0;     # the answer is the pending command, as a poll of Command
+    my $r = $self->_request($req);
+    die Devel::Perlscope::Channel::Broken->new('the window ended the stop: '
+        . _error_text($self->{error})) if $self->{error};
+    $r = {} unless ref $r eq 'HASH';
+    $self->{held} = {};
+    $self->{answer_request} = defined $r->{request} ? _bytes($r->{request}) : undef;
+    $self->{request} = $self->{answer_request} if defined $self->{answer_request};
+    return defined $r->{command} && !ref $r->{command} ? _bytes($r->{command}) : '';
+}
+
+# "CODE: message" of an error answer.
+sub _error_text {
+    my ($e) = @_;
+    return ref $e eq 'HASH' ? join(': ', grep { defined } @$e{qw(code message)}) : "$e";
 }
 
 sub get {
     my ($self, $member, $wait) = @_;
     # The answer holds whatever command is pending now: attention lines so far are answered.
     $self->{attention} = 0 if $member eq 'Command';
+    if ($member eq 'Watches' && $self->{held} && defined $self->{answer_request}) {
+        return delete $self->{answer_request};
+    }
     my %req = (op => 'get', member => $member);
     $req{wait} = 0 + $wait if defined $wait;
     my $v = $self->_request(\%req);
-    return defined $v ? _bytes($v) : '';
+    $v = defined $v ? _bytes($v) : '';
+    $self->{request} = $v if $member eq 'Watches';
+    return $v;
 }
 
 sub put {
     my ($self, $member, $value) = @_;
+    if (my $held = $self->{held}) {
+        if ($member eq 'Reply' || $member eq 'Watches') {
+            $held->{$member eq 'Reply' ? 'reply' : 'values'} = $value;
+            return undef;
+        }
+    }
     return $self->_request({ op => 'put', member => $member, value => $value });
 }
 

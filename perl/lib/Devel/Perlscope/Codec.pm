@@ -58,22 +58,32 @@ sub decode_line {
     if ($line =~ /\A\{"id":(-?[0-9]{1,15}),"result":(?:(null)|(-?[0-9]{1,15})|"(.*)")\}\z/s) {
         return { id => 0 + $1, result => undef } if defined $2;
         return { id => 0 + $1, result => 0 + $3 } if defined $3;
-        my ($id, $text) = ($1, $4);
-        # A quote not escaped (another shape of line), escapes other than the simple ones and
-        # \uXXXX outside the surrogates, and raw control characters go to the full reader. No
-        # repeated group in these patterns: a long string would exceed the regex engine's
-        # recursion limit.
-        if ($text !~ /(?:\A|[^\\])(?:\\\\)*"/
-            && $text !~ /\\(?!["\\\/bfnrt]|u(?![dD][89a-fA-F])[0-9a-fA-F]{4})|[\x00-\x1f]/
-            && utf8::decode($text)) {
-            $text =~ s/\\(?:u([0-9a-fA-F]{4})|(.))/defined $1 ? chr hex $1 : $unescape{$2}/ges;
-            return { id => 0 + $id, result => $text };
-        }
+        my ($id, $text) = ($1, _simple_string($4));
+        return { id => 0 + $id, result => $text } if defined $text;
+    }
+    # The answer of a version-2 stop or next: the command, and with "watches" the request record.
+    if ($line =~ /\A\{"id":(-?[0-9]{1,15}),"result":\{"command":"(.*?)"(?:,"request":"(.*)")?\}\}\z/s) {
+        my ($id, $command, $request) = ($1, _simple_string($2), defined $3 ? _simple_string($3) : '');
+        return { id => 0 + $id, result => { command => $command,
+            defined $3 ? (request => $request) : () } } if defined $command && defined $request;
     }
     return { event => 'attention' } if $line eq '{"event":"attention"}';
     Devel::Perlscope::Native::load_own('Devel/Perlscope/JsonReader.pm')
         unless defined &Devel::Perlscope::JsonReader::read_line;
     return Devel::Perlscope::JsonReader::read_line($line);
+}
+
+# The text of a JSON string's body (between its quotes) that holds no quote left unescaped, only
+# the simple escapes and \uXXXX outside the surrogates, and no raw control character; undef for
+# any other, which the full reader takes. No repeated group in these patterns: a long string
+# would exceed the regex engine's recursion limit.
+sub _simple_string {
+    my ($text) = @_;
+    return undef if $text =~ /(?:\A|[^\\])(?:\\\\)*"/
+        || $text =~ /\\(?!["\\\/bfnrt]|u(?![dD][89a-fA-F])[0-9a-fA-F]{4})|[\x00-\x1f]/
+        || !utf8::decode($text);
+    $text =~ s/\\(?:u([0-9a-fA-F]{4})|(.))/defined $1 ? chr hex $1 : $unescape{$2}/ges;
+    return $text;
 }
 
 1;

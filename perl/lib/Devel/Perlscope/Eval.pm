@@ -10,7 +10,7 @@ BEGIN { $^H |= 0x602; ${^WARNING_BITS} = "\x55" x 32 }
 require Devel::Perlscope::Format;
 
 # See Devel::Perlscope::Session.
-our ($chan, $evalarg, $evalpkg, $evalhints, $evalhh, $evalwarn, @saved);
+our ($chan, $evalarg, $evalpkg, $evalhints, $evalhh, $evalwarn, @saved, $watch_request);
 
 # Evaluation in the script's scope. A string eval compiled in package DB sees the lexicals of the
 # innermost frame outside package DB; the prelude gives it the script's package, pragmas and
@@ -135,7 +135,13 @@ sub error_text {
 # WATCH_LIMIT seconds, all of them STOP_BUDGET seconds; what is left then shows STOPPED_TEXT.
 # Field 0, the Evaluate dialog's expression, runs until it ends or the window sends "break".
 sub update_watches {
-    my @fields = split /\x1e/, $chan->get(M_WATCHES), -1;
+    local $watch_request = $chan->get(M_WATCHES);
+    $chan->put(M_WATCHES, &watch_values);
+}
+
+# The values record for the request record $watch_request (see update_watches).
+sub watch_values {
+    my @fields = split /\x1e/, $watch_request, -1;
     my @out;
     my $until = time + STOP_BUDGET;
     for my $k (0 .. 3) {
@@ -153,7 +159,7 @@ sub update_watches {
         }
         push @out, join(EXPR_SEPARATOR, @values);
     }
-    $chan->put(M_WATCHES, join(LIST_SEPARATOR, @out));
+    return join(LIST_SEPARATOR, @out);
 }
 
 # Evaluated like a watch; a condition that dies counts as true, so a typo does not hide a stop.

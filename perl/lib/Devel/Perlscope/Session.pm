@@ -80,6 +80,14 @@ our $hooked = 0;    # DB::sub is installed
 our $in_stop = 0;   # a stop is being served (the die hook must not start another)
 our $interruptible = 0;  # an evaluation runs that the window's Break ends (Eval's run_code)
 our $from_die = 0;  # the stop being served is a die's or a warn's (served outside DB::DB)
+# Why the stop being served is made, as the fields of a version-2 stop: reason ('start', 'step',
+# 'breakpoint', 'target', 'break', 'die', 'evaldie', 'warn', 'end') and, by reason, message,
+# condition or status. Part of the channel protocol: change both sides.
+our %why;
+our $last_die;      # [text, at run time] of the last die nothing caught: the end's message
+our @start_breakpoints;  # { file, line, condition } the version-2 window remembers (create)
+our $limit;         # seconds run_code lets code run (Devel::Perlscope::Eval)
+our $watch_request; # the request record watch_values evaluates (Devel::Perlscope::Eval)
 # Where the script stops besides its breakpoints and steps (the window's options, command "o"):
 # a die that nothing catches, a die inside an eval, a warning.
 our %stop_on = (die => 1, evaldie => 0, warn => 0);
@@ -136,6 +144,9 @@ sub decide {
         $why = 'target';
     }
     if (!$why && $bp{$stop_file} && defined($evalarg = $bp{$stop_file}{$stop_line})) {
+        load('Devel/Perlscope/Eval.pm') unless defined &condition_holds;
+        # A condition that runs too long, or is ended by a Break, holds: the stop shows it.
+        local $limit = WATCH_LIMIT;
         $why = 'breakpoint' if &condition_holds;
     }
     if (!$why) {
@@ -144,7 +155,10 @@ sub decide {
         elsif ($mode eq 'out')  { $why = 'step' if (stack_shape())[0] < $target }
         else                    { $single = 0; $over = 0 }  # a local() in DB::sub gave $single back
     }
-    &serve_stop if $why;
+    return unless $why;
+    local %why = (reason => $started ? $why : 'start');
+    $why{condition} = $bp{$stop_file}{$stop_line} if $why eq 'breakpoint' && $started;
+    &serve_stop;
 }
 
 # The window wrote an attention line: a command is pending while nobody polls. "break" stops
@@ -166,6 +180,14 @@ sub serve_stop {
     $chan->set_async(0);        # standing still: every line is read here, no signals needed
     clear_targets() if %temp;
     flush_output();
+    if ($chan->version >= 2) {
+        $cur_file = $stop_file;
+        $started = 1;
+        &report_stop;
+        &command_loop;
+        $chan->set_async(1) if $chan;
+        return;
+    }
     if (!defined $cur_file || $cur_file ne $stop_file) {
         $chan->put(M_SCRIPT_NAME, "$stop_file");
         $cur_file = $stop_file;
@@ -183,8 +205,30 @@ sub flush_output {
     Devel::Perlscope::Channel::flush_std();
 }
 
-# Polls Command until an execution command arrives; clears each command it takes.
+# Version 2: the stop request, with %why, and the values of the last request record the window
+# sent (the lists' values at every stop); its answer is the first command, in $command.
+sub report_stop {
+    load('Devel/Perlscope/Eval.pm') unless defined &watch_values;
+    my %req = (%why, file => "$cur_file", line => 0 + (defined $stop_line ? $stop_line : ENDED_LINE));
+    if (defined(my $request = $chan->request)) {
+        local $watch_request = $request;
+        @req{qw(exprs values)} = ($request, &watch_values);
+    }
+    $command = $chan->stop(\%req);
+}
+
+# Carries out commands until an execution command arrives. Version 1 polls Command and clears
+# each command it takes; version 2 starts from the stop's command in $command and asks for each
+# next one with "next", which carries the reply and values of the one before.
 sub command_loop {
+    if ($chan->version >= 2) {
+        while ($chan) {
+            last if length $command && &run_command;
+            $command = $chan->next_command if $chan;
+        }
+        $chan->end_stop if $chan;
+        return;
+    }
     while ($chan) {
         my $cmd = $chan->get(M_COMMAND, POLL_MS);
         next if $cmd eq '';
@@ -197,12 +241,17 @@ sub command_loop {
 # A die that nothing catches stops where it happened, before anything unwinds; so does a die
 # inside an eval when the window asks for it.
 sub on_die {
-    return if !$chan || $in_stop || !defined $^S || $$ != $owner;
+    return if !$chan || $in_stop || $$ != $owner;
     my @c = caller 0;
-    # Thrown inside the debugger, or by perl where no statement stands ("END failed").
-    return if $c[0] eq 'DB' || !$c[2];
+    return if $c[0] eq 'DB';    # thrown inside the debugger
     my $caught = $^S && (${^GLOBAL_PHASE} ne 'END' && ${^GLOBAL_PHASE} ne 'INIT' || caught());
+    # While perl compiles ($^S undefined) an eval around a require may still catch it.
+    $last_die = [message_text($_[0]), defined $^S] unless $caught;
+    # Nothing runs yet, or thrown by perl where no statement stands ("END failed").
+    return if !defined $^S || !$c[2];
     return unless $stop_on{$caught ? 'evaldie' : 'die'};
+    local %why = (reason => $caught ? 'evaldie' : 'die',
+        message => $caught ? message_text($_[0]) : $last_die->[0]);
     @saved = ($_[0], $!, $^E, $,, $/, $\, $^W);    # $@ shows the message that is being thrown
     &stop_at_caller;
     (undef, $!, $^E, $,, $/, $\, $^W) = @saved;   # a die exits with errno when it is set
@@ -217,11 +266,25 @@ sub on_warn {
         && !($INC{'threads.pm'} && threads->tid)) {
         @saved = ($@, $!, $^E, $,, $/, $\, $^W);
         my @args = @_;
+        local %why = (reason => 'warn', message => message_text(join '', @args));
         &stop_at_caller;
         ($@, $!, $^E, $,, $/, $\, $^W) = @saved;
         @_ = @args;
     }
     warn @_;    # inside the handler perl prints it itself
+}
+
+# A die's or a warning's message as bytes: its text in full, or the dump of an exception object
+# (no overload of it runs).
+sub message_text {
+    my ($m) = @_;
+    if (ref $m) {
+        load('Devel/Perlscope/Format.pm') unless defined &Devel::Perlscope::Format::dump_value;
+        $m = Devel::Perlscope::Format::dump_value($m);
+    }
+    $m = defined $m ? "$m" : '';
+    utf8::encode($m) if utf8::is_utf8($m);
+    return $m;
 }
 
 # The stop of on_die and on_warn, at the statement that called them, with the calling sub's
@@ -270,7 +333,10 @@ sub caught {
 
 # The program has ended (our END block runs last): report it and keep serving commands until an
 # execution command or q.
+# Takes the exit status the program ends with ($? in an END block), shifted off so that
+# evaluations see an empty @_.
 sub ended {
+    my $status = shift;
     return if !$chan || $$ != $owner || ($INC{'threads.pm'} && threads->tid);
     hooks_off() if $hooked;
     $single = 0;
@@ -283,11 +349,21 @@ sub ended {
         local $in_stop = 1;
         eval {
             flush_output();
+            my $v2 = $chan->version >= 2;
             if (!defined $cur_file) {   # it never stopped: no statement ran, or none compiled
                 $cur_file = $stop_file = "$0";
-                $chan->put(M_SCRIPT_NAME, $cur_file);
+                $chan->put(M_SCRIPT_NAME, $cur_file) unless $v2;
             }
-            $chan->put(M_CURRENT_LINE, ENDED_LINE);
+            if ($v2) {
+                # A die recorded while perl compiled ended the program only if nothing ran and
+                # the program fails.
+                local %why = (reason => 'end', status => $status & 0xFF,
+                    $last_die && ($last_die->[1] || !$started && $status)
+                    ? (message => $last_die->[0]) : ());
+                &report_stop;
+            } else {
+                $chan->put(M_CURRENT_LINE, ENDED_LINE);
+            }
             &command_loop;
             $chan->release if $chan;
             1;
@@ -299,8 +375,9 @@ sub ended {
 }
 
 END {
+    my $status = $?;
     local $?;           # our requests must not change the script's exit status
-    ended();
+    ended($status);
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -371,7 +448,7 @@ sub attach {
     }
     $chan = $c;
     my $ok = eval {
-        $chan->create;
+        @start_breakpoints = $chan->create;
         my $getcwd = Devel::Perlscope::Native::fn('POSIX', 'getcwd');
         $chan->call(M_SET_BASE_DIR, $getcwd ? $getcwd->() : '');
         1;
