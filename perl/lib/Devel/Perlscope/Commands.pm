@@ -61,6 +61,9 @@ sub carry_out {
         my $err = set_stops($1);
         $chan->put(M_REPLY, Devel::Perlscope::Format::one_line(length $err ? $err : REPLY_OK)
             . REPLY_END);
+    } elsif (defined &Devel::Perlscope::Files::command
+             && $c =~ /\A(?:[bB] [^\0]*\0|files\z|source .)/s) {
+        Devel::Perlscope::Files::command($c);   # version 2: breakpoints and source of any file
     } else {
         $chan->put(M_REPLY, Devel::Perlscope::Format::one_line("unknown command: $c") . REPLY_END);
     }
@@ -286,10 +289,10 @@ sub frame_text {
     return $hasargs ? "$name(" . join(', ', @$args) . ')' : $name;
 }
 
-# "source": the lines perl compiled for the current file, which the window could not read itself
-# (-e, string evals, files deleted since).
+# "source": the lines perl compiled for the current file (or file $_[0]), which the window could
+# not read itself (-e, string evals, files deleted since).
 sub send_source {
-    my $g = file_glob($cur_file);
+    my $g = file_glob(@_ ? $_[0] : $cur_file);
     my @lines = $g ? @{*$g} : ();
     my $count = $#lines < 0 ? 0 : $#lines;     # index 0 holds no line of the file
     $count = MAX_SOURCE_LINES if $count > MAX_SOURCE_LINES;

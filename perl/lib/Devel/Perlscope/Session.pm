@@ -98,6 +98,10 @@ our %stop_on = (die => 1, evaldie => 0, warn => 0);
 sub DB {
     return if $in_stop;         # evaluations of a stop served outside DB::DB (die, end) run on
     unless ($chan) { $single = 0; return }
+    # A "do FILE" that may have breakpoints compiles (Devel::Perlscope::Files).
+    if ($trace && defined &Devel::Perlscope::Files::watched_statement) {
+        return unless Devel::Perlscope::Files::watched_statement();
+    }
     # Fast path of "r": every statement left in the frame being left comes here.
     if ($mode eq 'out' && !$signal && defined caller($target)) {
         my (undef, $f, $l) = caller;
@@ -105,7 +109,11 @@ sub DB {
     }
     if ($$ != $owner) { drop(); return }
     if ($INC{'threads.pm'} && threads->tid) { $single = 0; return }
-    return if !$started && ${^GLOBAL_PHASE} ne 'RUN';      # INIT blocks run before the script
+    # While the script compiles and its INIT blocks run, only a breakpoint stops.
+    if (!$started && ${^GLOBAL_PHASE} ne 'RUN') {
+        my (undef, $f, $l) = caller;
+        return unless $bp{$f} && exists $bp{$f}{$l};
+    }
 
     my @c = caller 0;
     ($evalpkg, $stop_file, $stop_line, $evalhints, $evalwarn, $evalhh) = @c[0, 1, 2, 8, 9, 10];
@@ -149,7 +157,7 @@ sub decide {
         local $limit = WATCH_LIMIT;
         $why = 'breakpoint' if &condition_holds;
     }
-    if (!$why) {
+    if (!$why && ($started || ${^GLOBAL_PHASE} eq 'RUN')) {
         if    ($mode eq 'step') { $why = 'step' }
         elsif ($mode eq 'over') { $why = 'step' if (stack_shape())[2] <= $target }
         elsif ($mode eq 'out')  { $why = 'step' if (stack_shape())[0] < $target }
@@ -396,15 +404,18 @@ sub load {
 }
 
 # Perl calls this after each require has compiled its file: breakpoints of a file required
-# again (after a delete from %INC) go onto its new ops. ("do FILE" has no such hook.)
+# again (after a delete from %INC) go onto its new ops; in version 2 the window's breakpoints for
+# the file are armed. ("do FILE" has no such hook: see Devel::Perlscope::Files.)
 sub postponed {
     my ($g) = @_;
     return unless $chan && ref \$g eq 'GLOB';
     my $f = ${*$g};
-    my $lines = $bp{$f} or return;
-    for my $l (keys %$lines) {
-        breakable($f, $l) ? flag($f, $l, 1) : delete $lines->{$l};
+    if (my $lines = $bp{$f}) {
+        for my $l (keys %$lines) {
+            breakable($f, $l) ? flag($f, $l, 1) : delete $lines->{$l};
+        }
     }
+    Devel::Perlscope::Files::compiled($f) if defined &Devel::Perlscope::Files::compiled;
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -451,6 +462,10 @@ sub attach {
         @start_breakpoints = $chan->create;
         my $getcwd = Devel::Perlscope::Native::fn('POSIX', 'getcwd');
         $chan->call(M_SET_BASE_DIR, $getcwd ? $getcwd->() : '');
+        if ($chan->version >= 2) {      # breakpoints in any file, armed as the files compile
+            load('Devel/Perlscope/Files.pm');
+            Devel::Perlscope::Files::arm_all(\@start_breakpoints);
+        }
         1;
     };
     if (!$ok) { $^P &= ~0x20; detach($@); return }
