@@ -11,7 +11,7 @@ require Devel::Perlscope::Eval;
 require Devel::Perlscope::Format;
 
 # See Devel::Perlscope::Session and Devel::Perlscope::Eval.
-our ($single, $sub, $over, $evalarg, $command, $quiet, $limit, $in_stop);
+our ($single, $sub, $over, $evalarg, $command, $quiet, $limit, $in_stop, $frame);
 # What the subs that a step over ran, or that a step left, returned since the script last
 # resumed, oldest first: [name, context (list, scalar, void), a reference to the value(s)].
 our @returned;
@@ -53,6 +53,9 @@ sub carry_out {
         $chan->put(M_REPLY, &console . REPLY_END);
     } elsif ($c eq C_STACK) {
         show_call_stack();
+    } elsif ($c =~ /\Aframe ([0-9]+)\z/) {
+        load('Devel/Perlscope/Frames.pm') unless defined &select_frame;
+        $chan->put(M_REPLY, select_frame($1) . REPLY_END);
     } elsif ($c =~ /\Atree(!?) ([0-9]+) ([0-9]+) (.*)\z/s) {
         load('Devel/Perlscope/Tree.pm') unless defined &tree_reply;
         local $limit = WATCH_LIMIT;     # the lists' trees ask for their nodes by themselves
@@ -91,6 +94,7 @@ sub resume {
     }
     $mode = $m;
     @returned = ();
+    $frame = 0;         # evaluations go back to where the script will stop
     if ($m eq 'step') {
         hooks_on();     # a call entered now may be stepped out of: DB::sub sees what it returns
         ($over, $catch, $single) = (0, 1, 1);

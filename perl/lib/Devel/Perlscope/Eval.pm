@@ -25,6 +25,7 @@ sub prelude {
 }
 
 our $want_list = 0;     # run_code evaluates in list context
+our $frame = 0;         # run_code evaluates in this frame of the call stack (Frames.pm; 0: the stop's)
 our $quiet = 1;         # run_code drops the warnings of what it runs
 our $limit = 0;         # run_code stops what it runs after this many seconds (0: no limit)
 
@@ -57,8 +58,9 @@ sub run_code {
         # The outer eval takes a cut that comes after the inner one has ended.
         eval {
             alarm $limit if $limit;
-            if ($want_list) { @v = eval prelude() . $evalarg . "\n;" }
-            else            { $v[0] = eval prelude() . $evalarg . "\n;" }
+            if ($frame)        { @v = $want_list ? run_in_frame(1) : scalar run_in_frame(0) }
+            elsif ($want_list) { @v = eval prelude() . $evalarg . "\n;" }
+            else               { $v[0] = eval prelude() . $evalarg . "\n;" }
             $err = $@;
             alarm 0;
             $DB::interruptible = 0;
