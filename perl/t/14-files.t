@@ -80,6 +80,10 @@ PL
     $gui->command("B $file\0*");
     is_deeply confirmations($gui->next_stop, $file), ['2  cleared', '4  cleared'],
         'B FILE\0* clears each of the file\'s breakpoints';
+    $gui->command('e join(",", sort grep { !m{\ADevel/Perlscope} } keys %INC) . "|"'
+        . ' . join(",", grep { exists $main::{$_} } qw(Cwd:: File::Spec::))');
+    $gui->next_stop;
+    is $gui->reply, "./Later.pm|\n", 'matching the names loaded no module, left no package';
     $gui->command('c');
     is $gui->next_stop->[-1]{line}, -1, 'nothing stops any more';
     $gui->command('q');
