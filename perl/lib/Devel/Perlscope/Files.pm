@@ -153,7 +153,7 @@ sub confirm {
 sub compiled {
     my ($p) = @_;
     $seen{$p} = push @order, $p unless $seen{$p};
-    return unless %watch && $DB::chan;
+    return unless %watch && $DB::chan && !($INC{'threads.pm'} && threads->tid);
     my %files;
     for my $name (names_of($p)) { $files{$_} = 1 for keys %{ $watch{$name} || {} } }
     return unless %files;
@@ -208,7 +208,7 @@ sub DB::do_file {
 # The watch of "do $arg", or undef when the file it finds cannot have breakpoints.
 sub watch_do {
     my ($arg) = @_;
-    return undef unless %watch && $DB::chan;
+    return undef unless %watch && $DB::chan && !($INC{'threads.pm'} && threads->tid);
     my ($p, $hook);
     if ($arg =~ m{\A\.{0,2}/}) {
         $p = $arg;
