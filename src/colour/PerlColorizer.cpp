@@ -7,6 +7,7 @@
 // keywords, which may overlap, take the spliced way.
 #include "colour/PerlColorizer.h"
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -90,10 +91,17 @@ void CPerlColorizer::AddKeyword(std::string_view keyword)
 
 void CPerlColorizer::Colorize(const CLineStore& lines, CLineRuns& runs)
 {
-    const int n = lines.GetLineCount();
-    runs.Begin(m_fore, m_back, static_cast<size_t>(n), static_cast<size_t>(n) * 3);
-    m_state.Reset();
-    for (int i = 0; i < n; ++i) {
+    CPerlLineState state;
+    ColorizeRange(lines, 0, lines.GetLineCount(), state, runs);
+}
+
+void CPerlColorizer::ColorizeRange(const CLineStore& lines, int nFirst, int nEnd, CPerlLineState& state,
+                                   CLineRuns& runs)
+{
+    const size_t n = static_cast<size_t>(nEnd - nFirst);
+    runs.Begin(m_fore, m_back, n, n * 3);
+    m_state = std::move(state);
+    for (int i = nFirst; i < nEnd; ++i) {
         const std::string_view s = lines.GetLine(i);
         if (ColorizeWholeLine(s, runs))
             continue;
@@ -106,6 +114,7 @@ void CPerlColorizer::Colorize(const CLineStore& lines, CLineRuns& runs)
             m_state.m_mode = CPerlLineState::modeData;
     }
     runs.Finish();
+    state = std::move(m_state);
 }
 
 bool CPerlColorizer::ColorizeWholeLine(std::string_view s, CLineRuns& runs)

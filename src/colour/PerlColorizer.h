@@ -24,6 +24,10 @@ public:
 
     // Rebuilds `runs` for every line of `lines`, carrying the state from line to line.
     void Colorize(const CLineStore& lines, CLineRuns& runs);
+    // Rebuilds `runs` for lines [nFirst, nEnd) of `lines` (run line 0 is line nFirst), starting
+    // in `state`, the state at the start of line nFirst; leaves in `state` the state at the start
+    // of line nEnd. The caller keeps 0 <= nFirst <= nEnd <= the line count.
+    void ColorizeRange(const CLineStore& lines, int nFirst, int nEnd, CPerlLineState& state, CLineRuns& runs);
 
 private:
     struct Span {

@@ -117,6 +117,7 @@ void CScriptDoc::SetScriptName(const std::string& strName)
     if (pSettings)
         pSettings->SaveFileState();
     m_lines.Clear();
+    m_categories.Invalidate(0);
 
     const CPath resolved = CPath::Resolve(m_pathBase, m_strScriptName);
     if (!resolved.IsEmpty() && resolved.IsFile() && m_lines.ReadFile(resolved.GetString())) {
@@ -148,6 +149,7 @@ void CScriptDoc::SetScriptName(const std::string& strName)
 
 void CScriptDoc::SetLineCount(int nCount)
 {
+    m_categories.Invalidate(std::min(nCount, GetLineCount()));
     m_lines.SetLineCount(nCount);
 }
 
@@ -156,6 +158,7 @@ void CScriptDoc::SetLineText(int nLine, const std::string& strText)
     if (nLine < 1 || nLine > GetLineCount())
         return;
     m_lines.SetLine(nLine - 1, strText);
+    m_categories.Invalidate(nLine - 1);
     if (nLine == GetLineCount()) {
         Colorize();
         UpdateAllViews(nullptr, HINT_NEW_TEXT);

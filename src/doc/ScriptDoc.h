@@ -5,6 +5,7 @@
 #pragma once
 #include "channel/AutomationTarget.h"
 #include "doc/RunState.h"
+#include "colour/LineCategories.h"
 #include "colour/LineRuns.h"
 #include "text/LineStore.h"
 #include "platform/Document.h"
@@ -45,6 +46,12 @@ public:
     // runs were built for, or a document without runs, leaves them untouched.
     void GetLineRuns(int nLine, std::vector<uint32_t>& lengths, std::vector<COLORREF>& foregrounds,
                      std::vector<COLORREF>& backgrounds);
+    // The colourer's categories of lines [nFirst, nEnd) (0-based, clamped to the lines) as runs
+    // whose line 0 is line max(nFirst, 0); there whether or not the document is coloured.
+    void GetLineCategories(int nFirst, int nEnd, CLineRuns& runs) const
+    {
+        m_categories.GetCategories(m_lines, nFirst, nEnd, runs);
+    }
     // The 1-based line at which the debugger stands; -1 for none.
     int GetCurrentLine() const override { return m_nCurrentLine; }
     // Recomputes the runs of every line from the settings store's colours and keywords; without
@@ -193,6 +200,7 @@ private:
     int m_nCurrentLine = -1;       // 1-based; -1 for none
     CLineStore m_lines;
     CLineRuns m_runs;              // built for the line count at the last Colorize; empty = none
+    mutable CLineCategories m_categories;   // told of every change of m_lines
     bool m_bColourPending = false;           // m_runs covers only the first lines; the rest is posted
     std::unique_ptr<QObject> m_pColourRest;  // receives the posted rest of the colouring
     bool m_bReady = true;

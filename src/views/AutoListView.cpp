@@ -1,9 +1,10 @@
-// Gathering the variables near the execution point.
+// Gathering the variables near the execution point: the document's lines there, read with the
+// colourer's categories (VariableNames.h), so comments, POD and non-interpolating text give none.
 #include "views/AutoListView.h"
+#include "colour/LineRuns.h"
+#include "colour/VariableNames.h"
 #include "doc/ScriptDoc.h"
 #include "ui/FrameWnd.h"
-#include "text/RegExp.h"
-#include "text/RegExpOps.h"
 #include "settings/Settings.h"
 #include "views/ScriptView.h"
 #include "views/ViewUtil.h"
@@ -17,25 +18,16 @@ void CAutoListView::LoadNames()
     const CScriptDoc* pDoc = pView ? pView->GetDocument() : nullptr;
     if (!pDoc)
         return;
-    const int d = pDoc->GetCurrentLine();
+    const long long d = pDoc->GetCurrentLine();
     int before = 0, after = 0;
     ViewSettings().GetAutoLines(before, after);
-    const CRegExp& re = GetVariablePattern();
-    std::string text;
-    for (int i = d - before - 1; i <= d + after - 1; ++i) {
-        pView->GetLineText(i, text);
-        int pos = 0;
-        while (pos < int(text.size())) {
-            const CMatchResult m = RegFindFrom(text, re, pos);
-            if (m.GetCount() == 0)
-                break;
-            const bool bNothing = m.GetAt(2).m_nLength > 0 && m.GetAt(3).m_nLength <= 0 && m.GetAt(5).m_nLength <= 0;
-            if (!bNothing) {
-                std::string name = m.GetText(1, text);
-                if (std::find(m_names.begin(), m_names.end(), name) == m_names.end())
-                    m_names.push_back(std::move(name));
-            }
-            pos = m.GetAt(1).m_nStart + 1;
-        }
-    }
+    // 0-based lines d - before - 1 .. d + after - 1, within the document.
+    const int nFirst = int(std::max(0LL, d - before - 1));
+    const int nEnd = int(std::min<long long>(pDoc->GetLineCount(), d + after));
+    if (nFirst >= nEnd)
+        return;
+    CLineRuns categories;
+    pDoc->GetLineCategories(nFirst, nEnd, categories);
+    for (int i = 0; i < categories.GetLineCount(); ++i)
+        AddVariableNames(pDoc->GetLine(nFirst + i), categories, i, m_names);
 }

@@ -356,16 +356,24 @@ TEST_F(ExprListTest, AddToAnotherListAndHideTheBar)
     EXPECT_FALSE(dock->isVisible());
 }
 
-TEST(AutoListView, GathersVariablesAroundTheExecutionPoint)
-{
+// A frame whose active view shows the document, as the variables list finds them.
+class AutoListTest : public ::testing::Test {
+protected:
+    AutoListTest()
+    {
+        auto* view = new CScriptView;
+        frame.setCentralWidget(view);
+        doc.AddView(view);
+        frame.pView = view;
+        frame.pDoc = &doc;
+    }
     ViewWorld world;
     FakeFrame frame;
     ChannelDoc doc;
-    auto* view = new CScriptView;
-    frame.setCentralWidget(view);
-    doc.AddView(view);
-    frame.pView = view;
-    frame.pDoc = &doc;
+};
+
+TEST_F(AutoListTest, GathersVariablesAroundTheExecutionPoint)
+{
     doc.SetLines({"my $a = $b;", "$c = $a + $h{x} + &f;", "$z = 1;", "@late"});
     CAutoListView list;
     struct Case {
@@ -386,19 +394,32 @@ TEST(AutoListView, GathersVariablesAroundTheExecutionPoint)
     EXPECT_FALSE(list.IsEditable());
 }
 
-// A damaged profile once gave AutoLinesAfter=2147483647, whose last line overflowed: no variables.
-TEST(AutoListView, HugeLinesAfterInTheProfileStillGathersTheVariables)
+// The list once took "%d" from a format string and names from comments, POD and a
+// non-interpolating here-document; the state those carry comes from above the lines read.
+TEST_F(AutoListTest, ListsOnlyRealVariablesAroundTheExecutionPoint)
 {
-    ViewWorld world;
+    doc.SetLines({
+        "my $text = <<'RAW';",                        // 1
+        "$interp @inside",                            // 2: the here-document's body
+        "RAW",                                        // 3
+        "printf \"%d items for %s\\n\", $n, $who;",   // 4
+        "# $commented",                               // 5
+        "print 'single $quoted', \"$h{k} @list\";",   // 6
+        "=pod",                                       // 7
+        "$in_pod",                                    // 8
+        "=cut",                                       // 9
+        "$last;",                                     // 10
+    });
+    doc.SetCurrentLine(4);
+    world.settings->SetAutoLines(2, 6);
+    EXPECT_EQ(CAutoListView().GetRequestText(), "$n\t$who\t$h{k}\t@list\t$last");
+}
+
+// A damaged profile once gave AutoLinesAfter=2147483647, whose last line overflowed: no variables.
+TEST_F(AutoListTest, HugeLinesAfterInTheProfileStillGathersTheVariables)
+{
     WriteProfileString("Settings", "AutoLinesAfter", "2147483647");
     world.settings->Load();
-    FakeFrame frame;
-    ChannelDoc doc;
-    auto* view = new CScriptView;
-    frame.setCentralWidget(view);
-    doc.AddView(view);
-    frame.pView = view;
-    frame.pDoc = &doc;
     doc.SetLines({"my $a = $b;", "$c = 1;"});
     doc.SetCurrentLine(1);
     CAutoListView list;
