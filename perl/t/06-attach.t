@@ -1,4 +1,4 @@
-# Finding and starting the window, losing it, forks, and a script's alarm during a stop.
+# Finding and starting the window, losing it, and a script's alarm during a stop.
 use strict;
 use warnings;
 use FindBin;
@@ -12,18 +12,8 @@ alarm 300;
 
 my $lib = Cwd::abs_path("$FindBin::Bin/../lib");
 
-# The stand-in window, run by this perl whatever PATH a case gives the script.
-my $fake = do {
-    my $dir = File::Temp::tempdir(CLEANUP => 1);
-    open my $in, '<', "$FindBin::Bin/lib/fake-perlscope" or die;
-    my $text = do { local $/; <$in> };
-    $text =~ s/\A#![^\n]*/#!$^X/;
-    open my $out, '>', "$dir/fake-perlscope" or die;
-    print $out $text;
-    close $out;
-    chmod 0755, "$dir/fake-perlscope";
-    "$dir/fake-perlscope";
-};
+# The stand-in window.
+my $fake = FakeGui::stand_in('fake-perlscope');
 
 subtest 'the window killed: the script runs to its end with one warning' => sub {
     for my $when ('while stopped', 'while running') {
@@ -42,33 +32,6 @@ PL
         like $gui->stderr, qr/\ADevel::Perlscope: lost the perlscope window \([^)]+\); the script runs on without the debugger\.\n\z/,
             "$when: one warning";
     }
-};
-
-subtest 'a forked child runs on undebugged' => sub {
-    my $gui = FakeGui->start(script => <<'PL');
-my $pid = fork;
-if (!$pid) {
-    my $in_child = 1;
-    print "child\n";
-    exit 0;
-}
-waitpid $pid, 0;
-print "parent $?\n";
-PL
-    $gui->next_stop;
-    for my $cmd ('b 3 1', 'b 8 1') {
-        $gui->command($cmd);
-        $gui->next_stop;
-    }
-    $gui->command('c');
-    is_deeply $gui->next_stop, FakeGui::stop_at(8),
-        'the parent stops at its breakpoint; the child did not stop at line 3';
-    $gui->command('c');
-    is_deeply $gui->next_stop, FakeGui::stop_at(-1), 'only the parent reports its end';
-    $gui->command('q');
-    $gui->wait_eof;
-    is $gui->stdout, "child\nparent 0\n", 'both ran';
-    is $gui->stderr, '', 'the child left quietly';
 };
 
 subtest 'an alarm of the script does not fire during a stop' => sub {

@@ -68,14 +68,65 @@ sub start {
     }
     close $in_r if $in_r;
     $in_w->autoflush(1) if $in_w;
-    my $self = bless {
-        dir => $dir, pid => $pid, started_at => $started_at, stdin => $in_w, listen => $listen, sock => undef, buf => '', log => [],
-        mark => 0, pending => '', parked => undef, eof => 0, props => {}, calls => [],
-        watches => '', temp_files => [], status => undef, keep_watches => $o{keep_watches},
-        protocol => $o{protocol}, breakpoints => $o{breakpoints},
-    }, $class;
+    my $self = $class->_new(dir => $dir, pid => $pid, started_at => $started_at, stdin => $in_w,
+        listen => $listen, keep_watches => $o{keep_watches},
+        protocol => $o{protocol}, breakpoints => $o{breakpoints});
     $self->{sock} = $self->_accept;
     return $self;
+}
+
+sub _new {
+    my ($class, %fields) = @_;
+    return bless {
+        sock => undef, buf => '', log => [], mark => 0, pending => '', parked => undef, eof => 0,
+        props => {}, calls => [], watches => '', temp_files => [], status => undef, %fields,
+    }, $class;
+}
+
+# A second window, for a process the test does not start (a forked child): it listens at
+# ->path, which t/lib/relay-perlscope joins to the channel of the window program Devel::Perlscope
+# starts; ->accept_window takes that connection, and the window is then driven as any other.
+# Options: keep_watches and protocol as for start.
+sub listen_window {
+    my ($class, %o) = @_;
+    my $dir = Cwd::abs_path(File::Temp::tempdir('perlscope-t-XXXXXX', TMPDIR => 1, CLEANUP => 1));
+    my $path = "$dir/window.sock";
+    my $listen = IO::Socket::UNIX->new(Local => $path, Listen => 1, Type => Socket::SOCK_STREAM())
+        or die "listen $path: $!";
+    return $class->_new(dir => $dir, path => $path, listen => $listen, keep_watches => $o{keep_watches},
+        protocol => $o{protocol});
+}
+
+sub path { $_[0]{path} }
+
+# A copy of the stand-in program t/lib/NAME that runs with this perl whatever PATH the script
+# gives it; removed at the end of the test.
+sub stand_in {
+    my ($name) = @_;
+    my $dir = File::Temp::tempdir(CLEANUP => 1);
+    open my $in, '<', File::Spec->catfile(File::Basename::dirname(File::Spec->rel2abs(__FILE__)), $name)
+        or die "$name: $!";
+    my $text = do { local $/; <$in> };
+    $text =~ s/\A#![^\n]*/#!$^X/;
+    open my $out, '>', "$dir/$name" or die "$dir/$name: $!";
+    print $out $text;
+    close $out;
+    chmod 0755, "$dir/$name";
+    return "$dir/$name";
+}
+
+sub accept_window {
+    my ($self) = @_;
+    $self->{sock} = $self->_accept;
+    return $self;
+}
+
+# Whether a window program connected to this listening window within $seconds.
+sub connected_within {
+    my ($self, $seconds) = @_;
+    my $rin = '';
+    vec($rin, fileno $self->{listen}, 1) = 1;
+    return select(my $rout = $rin, undef, undef, $seconds) > 0;
 }
 
 sub dir { $_[0]{dir} }

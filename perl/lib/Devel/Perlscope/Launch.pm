@@ -66,12 +66,13 @@ sub _spawn {
     socketpair($mine, $theirs, $unix, $stream, 0)
         or return (undef, "cannot create a socket pair: $!");
     Devel::Perlscope::Channel::flush_std();     # nothing buffered may be written twice
-    my $pid = fork;
+    # CORE::fork: the debugger's own fork is not the script's (CORE::GLOBAL::fork).
+    my $pid = CORE::fork;
     return (undef, "cannot fork: $!") unless defined $pid;
     if (!$pid) {
         close $mine;
         $setsid->();
-        $exit->(0) if fork;                     # the window must not be the script's child
+        $exit->(0) if CORE::fork;               # the window must not be the script's child
         open STDIN, '<', '/dev/null';
         open STDOUT, '>>', '/dev/null';
         open STDERR, '>&', \*STDOUT;

@@ -80,6 +80,7 @@ our $hooked = 0;    # DB::sub is installed
 our $in_stop = 0;   # a stop is being served (the die hook must not start another)
 our $interruptible = 0;  # an evaluation runs that the window's Break ends (Eval's run_code)
 our $from_die = 0;  # the stop being served is a die's or a warn's (served outside DB::DB)
+our $inherited = 0; # a followed child has the breakpoints it kept still to confirm (Fork)
 # Why the stop being served is made, as the fields of a version-2 stop: reason ('start', 'step',
 # 'breakpoint', 'target', 'break', 'die', 'evaldie', 'warn', 'end') and, by reason, message,
 # condition or status. Part of the channel protocol: change both sides.
@@ -89,8 +90,9 @@ our @start_breakpoints;  # { file, line, condition } the version-2 window rememb
 our $limit;         # seconds run_code lets code run (Devel::Perlscope::Eval)
 our $watch_request; # the request record watch_values evaluates (Devel::Perlscope::Eval)
 # Where the script stops besides its breakpoints and steps (the window's options, command "o"):
-# a die that nothing catches, a die inside an eval, a warning.
-our %stop_on = (die => 1, evaldie => 0, warn => 0);
+# a die that nothing catches, a die inside an eval, a warning; and whether a forked child is
+# debugged in a window of its own (Devel::Perlscope::Fork).
+our %stop_on = (die => 1, evaldie => 0, warn => 0, fork => 1);
 
 # ---------------------------------------------------------------------------------------------
 # Stopping: DB::DB runs at statements when $single or $signal is set or the line has a breakpoint.
@@ -107,7 +109,10 @@ sub DB {
         my (undef, $f, $l) = caller;
         return unless ($bp{$f} && exists $bp{$f}{$l}) || exists $temp{"$f\0$l"};
     }
-    if ($$ != $owner) { drop(); return }
+    if ($$ != $owner) {         # a forked child: a window of its own, or no debugger
+        load('Devel/Perlscope/Fork.pm') unless defined &follow_child;
+        return unless &follow_child;
+    }
     if ($INC{'threads.pm'} && threads->tid) { $single = 0; return }
     # While the script compiles and its INIT blocks run, only a breakpoint stops.
     if (!$started && ${^GLOBAL_PHASE} ne 'RUN') {
@@ -192,6 +197,7 @@ sub serve_stop {
         $cur_file = $stop_file;
         $started = 1;
         &report_stop;
+        &confirm_inherited if $inherited;   # a forked child's first stop (Devel::Perlscope::Fork)
         &command_loop;
         $chan->set_async(1) if $chan;
         return;
@@ -308,8 +314,8 @@ sub stop_at_caller {
     &guarded;
 }
 
-# Sets the stops of %stop_on from the words of command "o" ("die=1 evaldie=0 warn=0"); returns
-# the error text of a word it does not know, or ''.
+# Sets the stops of %stop_on from the words of command "o" ("die=1 evaldie=0 warn=0 fork=1");
+# returns the error text of a word it does not know, or ''.
 sub set_stops {
     my ($words) = @_;
     my %new = %stop_on;
@@ -473,9 +479,8 @@ sub attach {
     $SIG{__DIE__} = \&on_die;
     unless (defined &CORE::GLOBAL::fork) {
         *CORE::GLOBAL::fork = sub () {
-            my $pid = CORE::fork();
-            drop() if defined $pid && !$pid;    # the child runs on undebugged
-            return $pid;
+            load('Devel/Perlscope/Fork.pm') unless defined &fork_made;
+            &fork_made;
         };
     }
 }
