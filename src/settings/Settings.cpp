@@ -59,6 +59,11 @@ const std::string kFilePath = "Path";
 const std::string kBreakpointCount = "BreakpointCount";
 const std::string kBreakpointLine = "BreakpointLine";
 const std::string kBreakpointCondition = "BreakpointCondition";
+// The disabled breakpoints of a file, kept apart from the enabled ones above (which a window
+// speaking protocol version 1 replays) and written only with WriteFileBreakpoints.
+const std::string kDisabledCount = "DisabledBreakpointCount";
+const std::string kDisabledLine = "DisabledBreakpointLine";
+const std::string kDisabledCondition = "DisabledBreakpointCondition";
 const std::string kBookmarkCount = "BookmarkCount";
 const std::string kBookmark = "Bookmark";
 const std::string kConsoleCount = "ConsoleCount";
@@ -563,37 +568,112 @@ void CSettings::LoadFileState(const std::string& path, int lineCount)
         m_consoleHistory.clear();
 }
 
+std::string CSettings::TakeFileStateSlot(const CPath& path)
+{
+    std::string order = ReadFileStateOrder();
+    int pos = FindFileStateSlot(order, path);
+    int slot = 0;
+    const bool bNew = pos < 0;
+    if (!bNew) {
+        slot = static_cast<unsigned char>(order[size_t(pos)]) - FileStateFirstCode;
+    } else if (int(order.size()) >= FileStateSlots) {
+        pos = FileStateSlots - 1;
+        slot = static_cast<unsigned char>(order[size_t(pos)]) - FileStateFirstCode;
+    } else {
+        // The first slot number that the order does not use yet (its length, unless a
+        // damaged order skipped numbers).
+        pos = int(order.size());
+        while (order.find(char(FileStateFirstCode + slot)) != std::string::npos)
+            ++slot;
+    }
+    const std::string section = FileSection(slot);
+    WriteProfileString(section, kFilePath, path.GetString());
+    if (bNew) {
+        // A slot taken over from another file keeps nothing of it.
+        for (const std::string* pCount : {&kListCount, &kBreakpointCount, &kDisabledCount,
+                                          &kBookmarkCount, &kConsoleCount})
+            WriteProfileInt(section, *pCount, 0);
+    }
+    if (pos < int(order.size()))
+        order.erase(size_t(pos), 1);
+    order.insert(order.begin(), char(FileStateFirstCode + slot));
+    WriteProfileString(kMain, kFileStateOrder, QString::fromLatin1(order.data(), qsizetype(order.size())).toStdString());
+    return section;
+}
+
 void CSettings::SaveFileState()
 {
     if (!m_fileState.path.IsEmpty()) {
-        std::string order = ReadFileStateOrder();
-        int pos = FindFileStateSlot(order, m_fileState.path);
-        int slot = 0;
-        if (pos >= 0) {
-            slot = static_cast<unsigned char>(order[size_t(pos)]) - FileStateFirstCode;
-        } else if (int(order.size()) >= FileStateSlots) {
-            pos = FileStateSlots - 1;
-            slot = static_cast<unsigned char>(order[size_t(pos)]) - FileStateFirstCode;
-        } else {
-            // The first slot number that the order does not use yet (its length, unless a
-            // damaged order skipped numbers).
-            pos = int(order.size());
-            while (order.find(char(FileStateFirstCode + slot)) != std::string::npos)
-                ++slot;
-        }
-        const std::string section = FileSection(slot);
-        WriteProfileString(section, kFilePath, m_fileState.path.GetString());
+        const std::string section = TakeFileStateSlot(m_fileState.path);
         WriteStringList(m_watchList, section, kListCount, kListItem);
         WriteIntList(m_breakLines, section, kBreakpointCount, kBreakpointLine);
         WriteStringList(m_breakConditions, section, kBreakpointCount, kBreakpointCondition);
         WriteIntList(m_bookmarks, section, kBookmarkCount, kBookmark);
         WriteStringList(m_consoleHistory, section, kConsoleCount, kConsole);
-        if (pos < int(order.size()))
-            order.erase(size_t(pos), 1);
-        order.insert(order.begin(), char(FileStateFirstCode + slot));
-        WriteProfileString(kMain, kFileStateOrder, QString::fromLatin1(order.data(), qsizetype(order.size())).toStdString());
     }
     m_fileState.path = CPath();
+}
+
+std::vector<StoredFileBreakpoints> CSettings::ReadAllFileBreakpoints() const
+{
+    std::vector<StoredFileBreakpoints> files;
+    const std::string order = ReadFileStateOrder();
+    // The loaded file is the newest, also before its state has a slot.
+    if (!m_fileState.path.IsEmpty() && FindFileStateSlot(order, m_fileState.path) < 0 && !m_breakLines.empty()) {
+        StoredFileBreakpoints file;
+        file.path = m_fileState.path;
+        for (size_t i = 0; i < m_breakLines.size(); ++i)
+            file.breakpoints.push_back({m_breakLines[i], m_breakConditions[i], true});
+        files.push_back(std::move(file));
+    }
+    for (const char c : order) {
+        const std::string section = FileSection(static_cast<unsigned char>(c) - FileStateFirstCode);
+        StoredFileBreakpoints file;
+        file.path = CPath(GetProfileString(section, kFilePath));
+        if (file.path.IsEmpty())
+            continue;
+        const bool bCurrent = file.path.IsSamePath(m_fileState.path);
+        for (const bool bEnabled : {true, false}) {
+            std::vector<int> lines;
+            std::vector<std::string> conditions;
+            if (bEnabled && bCurrent) {
+                lines = m_breakLines;   // the loaded file's list may be newer than its slot
+                conditions = m_breakConditions;
+            } else {
+                const std::string& count = bEnabled ? kBreakpointCount : kDisabledCount;
+                if (!ReadIntList(lines, section, count, bEnabled ? kBreakpointLine : kDisabledLine)
+                    || !ReadStringList(conditions, section, count,
+                                       bEnabled ? kBreakpointCondition : kDisabledCondition))
+                    continue;
+            }
+            for (size_t i = 0; i < lines.size() && i < conditions.size(); ++i)
+                file.breakpoints.push_back({lines[i], conditions[i], bEnabled});
+        }
+        if (!file.breakpoints.empty())
+            files.push_back(std::move(file));
+    }
+    return files;
+}
+
+void CSettings::WriteFileBreakpoints(const CPath& path, const std::vector<StoredBreakpoint>& breakpoints)
+{
+    if (path.IsEmpty())
+        return;
+    std::vector<int> lines[2];
+    std::vector<std::string> conditions[2];
+    for (const StoredBreakpoint& bp : breakpoints) {
+        lines[bp.bEnabled ? 0 : 1].push_back(bp.nLine);
+        conditions[bp.bEnabled ? 0 : 1].push_back(bp.strCondition);
+    }
+    if (path.IsSamePath(m_fileState.path)) {
+        m_breakLines = lines[0];
+        m_breakConditions = conditions[0];
+    }
+    const std::string section = TakeFileStateSlot(path);
+    WriteIntList(lines[0], section, kBreakpointCount, kBreakpointLine);
+    WriteStringList(conditions[0], section, kBreakpointCount, kBreakpointCondition);
+    WriteIntList(lines[1], section, kDisabledCount, kDisabledLine);
+    WriteStringList(conditions[1], section, kDisabledCount, kDisabledCondition);
 }
 
 std::string CSettings::FormatPlacement(const RECT& rcNormal, int showState, unsigned flags)

@@ -53,6 +53,17 @@ struct WindowPlacement {
     unsigned flags = 0;      // WPF_RESTORETOMAXIMIZED: maximised when restored from minimised
 };
 
+// A breakpoint as the per-file state slots keep it (nLine 0-based, as the store's lists).
+struct StoredBreakpoint {
+    int nLine = 0;
+    std::string strCondition;
+    bool bEnabled = true;
+};
+struct StoredFileBreakpoints {
+    CPath path;
+    std::vector<StoredBreakpoint> breakpoints;   // the enabled ones first, each in set order
+};
+
 class CSettings {
 public:
     static constexpr int FileStateSlots = 120;       // scripts whose state is remembered
@@ -177,6 +188,13 @@ public:
     void SaveFileState();
     const CPath& GetFileStatePath() const { return m_fileState.path; }
     int GetFileStateLineCount() const { return m_fileState.nLineCount; }
+    // The breakpoints, enabled and disabled, of every file the slots remember, newest slot
+    // first, files without any left out; the loaded file's enabled ones from memory (first,
+    // when it has no slot yet).
+    std::vector<StoredFileBreakpoints> ReadAllFileBreakpoints() const;
+    // Replaces the breakpoints stored for path (taking a slot for it as SaveFileState does, and
+    // making it the newest); when path is the loaded file, its enabled ones in memory too.
+    void WriteFileBreakpoints(const CPath& path, const std::vector<StoredBreakpoint>& breakpoints);
 
     // The main window placement, stored as one string of six fixed five-character fields.
     // SaveMainWindow takes the normal geometry, the show state and the placement flags;
@@ -253,6 +271,9 @@ private:
     static std::string ReadFileStateOrder();
     // Position in the order string of the slot that holds path, or -1.
     static int FindFileStateSlot(const std::string& order, const CPath& path);
+    // The section of path's slot, made the newest in the order: its own, else a free one, else
+    // the oldest (emptied of the file it held); writes the path into it.
+    static std::string TakeFileStateSlot(const CPath& path);
 };
 
 // The settings store of the running program (not owned): the application sets it at start-up,

@@ -651,3 +651,50 @@ TEST_F(SettingsTest, MainWindowPlacementForTheFrame)
     ASSERT_TRUE(s.RestoreMainWindow(geometry, maximized));
     EXPECT_TRUE(maximized);
 }
+
+// Every file's breakpoints through the per-file slots: the enabled ones where the loaded file's
+// list (and a version-1 window's replay) finds them, the disabled ones apart; the loaded file's
+// list in memory is the newest; a slot taken over from another file keeps none of its lists.
+TEST_F(SettingsTest, FileBreakpointsOfEveryFileGoThroughTheSlots)
+{
+    CSettings s;
+    s.LoadFileState(Script(0), 50);
+    s.SetBreakpoint(3, "1");   // not saved yet: read from memory
+    s.WriteFileBreakpoints(CPath(Script(1)), {{4, "1", true}, {9, "$x > 2", false}, {11, "1", true}});
+    s.WriteFileBreakpoints(CPath(Script(2)), {});
+
+    std::vector<StoredFileBreakpoints> files = s.ReadAllFileBreakpoints();
+    ASSERT_EQ(files.size(), 2u) << "a file without breakpoints is left out";
+    EXPECT_TRUE(files[0].path.IsSamePath(CPath(Script(0)))) << "the loaded file, without a slot yet";
+    ASSERT_EQ(files[0].breakpoints.size(), 1u);
+    EXPECT_EQ(files[0].breakpoints[0].nLine, 2);
+    EXPECT_TRUE(files[1].path.IsSamePath(CPath(Script(1))));
+    ASSERT_EQ(files[1].breakpoints.size(), 3u);
+    EXPECT_EQ(files[1].breakpoints[0].nLine, 4);
+    EXPECT_EQ(files[1].breakpoints[1].nLine, 11);
+    EXPECT_EQ(files[1].breakpoints[2].strCondition, "$x > 2");
+    EXPECT_FALSE(files[1].breakpoints[2].bEnabled) << "the disabled ones after the enabled";
+
+    // The loaded file's list follows a write for it; the disabled one is not in it.
+    s.WriteFileBreakpoints(CPath(Script(0)), {{7, "1", true}, {8, "1", false}});
+    ASSERT_EQ(s.GetBreakpointCount(), 1);
+    EXPECT_EQ(s.GetBreakpointLine(0), 7);
+    s.SaveFileState();
+    s.LoadFileState(Script(1), 50);
+    EXPECT_EQ(s.GetBreakpointCount(), 2) << "only the enabled ones are the file's list";
+
+    s.SaveFileState();
+    s.WriteFileBreakpoints(CPath(Script(2)), {{5, "1", false}});
+
+    // Fill every slot with other files: the oldest, script 0's with a disabled breakpoint, is
+    // taken over last.
+    for (int i = 3; i < CSettings::FileStateSlots; ++i)
+        s.WriteFileBreakpoints(CPath(m_dir.filePath(QString("other%1.pl").arg(i)).toStdString()), {});
+    s.WriteFileBreakpoints(CPath(Script(9)), {{1, "1", true}});
+    files = s.ReadAllFileBreakpoints();
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_TRUE(files[0].path.IsSamePath(CPath(Script(9))));
+    EXPECT_EQ(files[0].breakpoints.size(), 1u) << "nothing of the file the slot held before";
+    EXPECT_TRUE(files[1].path.IsSamePath(CPath(Script(2))));
+    EXPECT_TRUE(files[2].path.IsSamePath(CPath(Script(1))));
+}
