@@ -162,9 +162,8 @@ subtest 'the values of the last request come with each stop' => sub {
     $gui->command('break');
     is_deeply $gui->next_stop, [next_msg()], 'break while stopped: nothing to do';
     $gui->command('c');
-    is_deeply $gui->next_stop, [stop_msg(line => -1, reason => 'end', status => 0,
-        exprs => "\$x + 1\x1e\$x\t\@a\x1e\x1e\$0", values => "1\x1eundef\t[]\x1e\x1escript.pl")],
-        'the end echoes the request too';
+    is_deeply $gui->next_stop, [stop_msg(line => -1, reason => 'end', status => 0)],
+        'the end evaluates nothing: the lists keep the last values';
     $gui->command('q');
     $gui->wait_eof;
 };

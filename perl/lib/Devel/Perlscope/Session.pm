@@ -220,11 +220,12 @@ sub flush_output {
 }
 
 # Version 2: the stop request, with %why, and the values of the last request record the window
-# sent (the lists' values at every stop); its answer is the first command, in $command.
+# sent (the lists' values at every stop but the end, where the lists keep the last values, as
+# in version 1); its answer is the first command, in $command.
 sub report_stop {
-    load('Devel/Perlscope/Eval.pm') unless defined &watch_values;
     my %req = (%why, file => "$cur_file", line => 0 + (defined $stop_line ? $stop_line : ENDED_LINE));
-    if (defined(my $request = $chan->request)) {
+    if (defined(my $request = $chan->request) && !$ended) {
+        load('Devel/Perlscope/Eval.pm') unless defined &watch_values;
         local $watch_request = $request;
         @req{qw(exprs values)} = ($request, &watch_values);
     }
