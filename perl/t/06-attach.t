@@ -67,7 +67,7 @@ sub run_debugged {
     close $fh;
     my $pid = fork // die;
     if (!$pid) {
-        delete @ENV{qw(PERLSCOPE_CONNECT PERLSCOPE_SERVER)};
+        delete @ENV{qw(PERLSCOPE_CONNECT PERLSCOPE_SERVER PERLSCOPE_TOKEN)};
         $ENV{XDG_DATA_HOME} = "$dir/empty";
         $ENV{PATH} = "$dir/empty";
         @ENV{keys %env} = values %env;
@@ -95,6 +95,10 @@ subtest 'no window found: one clear error and the script runs' => sub {
             qr{PERLSCOPE_SERVER=/nonexistent/perlscope is not an executable file}],
         ['nothing listening at PERLSCOPE_CONNECT', { PERLSCOPE_CONNECT => '/nonexistent/sock' },
             qr{cannot connect to PERLSCOPE_CONNECT=/nonexistent/sock: }],
+        ['tcp: without PERLSCOPE_TOKEN', { PERLSCOPE_CONNECT => 'tcp:127.0.0.1:9' },
+            qr{PERLSCOPE_CONNECT=tcp:127\.0\.0\.1:9 needs PERLSCOPE_TOKEN, the token that perlscope --listen printed}],
+        ['tcp: without a port', { PERLSCOPE_CONNECT => 'tcp:localhost', PERLSCOPE_TOKEN => 'ab' },
+            qr{PERLSCOPE_CONNECT=tcp:localhost is not tcp:HOST:PORT}],
     );
     for my $case (@cases) {
         my ($name, $env, $error) = @$case;

@@ -35,12 +35,13 @@ my $report = 'print join(",", sort keys %INC), "|", join(",", grep { exists $mai
 my @scripts = (
     ['a script that loads nothing', ''],
     ['a script that loads POSIX and Socket', "use POSIX ();\nuse Socket ();\n"],
+    ['a script that loads nothing, debugged over TCP', '', tcp => '127.0.0.1'],
 );
 for my $case (@scripts) {
-    my ($name, $uses) = @$case;
+    my ($name, $uses, %transport) = @$case;
     subtest "$name: the same modules and packages as under a debugger that does nothing" => sub {
         my $script = "${uses}my \%h = (a => 1);\nmy \$x = 1;\n$report\n";
-        my $gui = FakeGui->start(script => $script);
+        my $gui = FakeGui->start(script => $script, %transport);
         $gui->next_stop;
         # Each of these reaches one of perl's XS libraries.
         for my $cmd ('e \%h', 'x print "console\n"', 'c 3', 'e $x') {

@@ -1,6 +1,41 @@
 // Parsing of the command line. Unknown options and missing values are errors, never guesses.
 #include "app/CommandLine.h"
 #include <QCoreApplication>
+#include <QHostAddress>
+#include <algorithm>
+
+namespace {
+constexpr char kTcpPrefix[] = "tcp:";            // part of the channel protocol: change both sides
+constexpr char kDefaultTcpHost[] = "127.0.0.1";
+
+// tcp:[ADDRESS:]PORT, ADDRESS an IPv4 address or an IPv6 one in brackets, 127.0.0.1 when left
+// out (or empty), PORT 0-65535. False for anything else.
+bool ParseTcpAddress(const QString& spec, QString& strHost, int& nPort)
+{
+    const QString rest = spec.mid(qsizetype(sizeof kTcpPrefix) - 1);
+    const qsizetype colon = rest.lastIndexOf(u':');
+    QString host = colon < 0 ? QString() : rest.left(colon);
+    const QString port = rest.mid(colon + 1);
+    bool ok = !port.isEmpty() && port.size() <= 5
+           && std::all_of(port.begin(), port.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    nPort = ok ? port.toInt() : -1;
+    if (!ok || nPort > 65535)
+        return false;
+    const bool bBracketed = host.startsWith(u'[') && host.endsWith(u']');
+    if (bBracketed)
+        host = host.mid(1, host.size() - 2);
+    if (host.isEmpty() && !bBracketed) {
+        strHost = QString::fromLatin1(kDefaultTcpHost);
+        return true;
+    }
+    const QHostAddress address(host);
+    const bool bV6 = address.protocol() == QAbstractSocket::IPv6Protocol;
+    if (address.isNull() || bV6 != bBracketed)
+        return false;
+    strHost = address.toString();
+    return true;
+}
+}
 
 CCommandLine CCommandLine::Parse(const QStringList& args)
 {
@@ -28,7 +63,14 @@ CCommandLine CCommandLine::Parse(const QStringList& args)
                 return fail(QStringLiteral("--channel-fd needs a file descriptor number"));
         } else if (a == u"--listen") {
             if (!value(&cl.strListenPath) || cl.strListenPath.isEmpty())
-                return fail(QStringLiteral("--listen needs a socket path"));
+                return fail(QStringLiteral("--listen needs a socket path or tcp:ADDRESS:PORT"));
+            if (cl.strListenPath.startsWith(QLatin1String(kTcpPrefix))) {
+                if (!ParseTcpAddress(cl.strListenPath, cl.strListenHost, cl.nListenPort))
+                    return fail(QStringLiteral("--listen %1: not tcp:ADDRESS:PORT with an IP "
+                                               "address (127.0.0.1, [::1]) and a port 0-65535")
+                                    .arg(cl.strListenPath));
+                cl.strListenPath.clear();
+            }
             cl.mode = Mode::Listen;
         } else if (a == u"--register") {
             cl.mode = Mode::Register;
@@ -78,6 +120,9 @@ QString CCommandLine::HelpText()
         "  --automation --channel-fd N  serve the debugger connected on descriptor N\n"
         "  --listen PATH                wait for one debug run on the Unix socket PATH\n"
         "                               (the debugger connects with PERLSCOPE_CONNECT=PATH)\n"
+        "  --listen tcp:ADDRESS:PORT    wait for one debug run over TCP (ADDRESS 127.0.0.1\n"
+        "                               unless given, PORT 0 picks one); prints the\n"
+        "                               PERLSCOPE_CONNECT and PERLSCOPE_TOKEN to run it with\n"
         "  --register                   record this program as the one the debugger starts\n"
         "  --version                    print the version\n"
         "  --help                       print this text\n"

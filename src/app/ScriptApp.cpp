@@ -9,6 +9,7 @@
 #include "app/ScriptLauncher.h"
 #include "app/Splash.h"
 #include "channel/ChannelServer.h"
+#include "channel/TcpGate.h"
 #include "app/FrameDocumentSite.h"
 #include "dialogs/GotoLineDlg.h"
 #include "dialogs/ScriptDocCommands.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QHostAddress>
 #include <QTimer>
 #include <cstdio>
 
@@ -107,6 +109,18 @@ bool CScriptApp::InitInstance(const CCommandLine& cl)
     if (cl.mode == CCommandLine::Mode::Automation) {
         NewServer();
         ok = m_pServer->Adopt(cl.nChannelFd, &error);
+    } else if (cl.mode == CCommandLine::Mode::Listen && cl.nListenPort >= 0) {
+        NewServer();
+        // The token goes to standard output only: the user hands it to the debugger.
+        const QByteArray token = NewChannelToken();
+        ok = m_pServer->ListenTcp(QHostAddress(cl.strListenHost), quint16(cl.nListenPort), token,
+                                  &error);
+        if (ok) {
+            std::printf("%s=%s %s=%s\n", CHANNEL_CONNECT_VARIABLE,
+                        qPrintable(m_pServer->GetConnectAddress()), CHANNEL_TOKEN_VARIABLE,
+                        token.constData());
+            std::fflush(stdout);
+        }
     } else if (cl.mode == CCommandLine::Mode::Listen) {
         NewServer();
         ok = m_pServer->Listen(cl.strListenPath, &error);

@@ -9,8 +9,6 @@
 #include <QProcessEnvironment>
 
 namespace {
-constexpr char kConnectVariable[] = "PERLSCOPE_CONNECT";   // read by the debugger module
-
 bool HasModule(const QString& strDir)
 {
     return !strDir.isEmpty() && QFileInfo::exists(strDir + QStringLiteral("/Devel/Perlscope.pm"));
@@ -103,7 +101,7 @@ bool CScriptLauncher::Start(const CRunSettings& settings, CPseudoTerminal* pTerm
     for (const QString& strLine : settings.environment)
         if (CRunSettings::IsEnvironmentLine(strLine))
             env.insert(strLine.section(u'=', 0, 0), strLine.section(u'=', 1));
-    env.insert(QString::fromLatin1(kConnectVariable), m_pChannelDir->filePath(QStringLiteral("channel")));
+    env.insert(QString::fromLatin1(CHANNEL_CONNECT_VARIABLE), m_pChannelDir->filePath(QStringLiteral("channel")));
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(settings.strDirectory);
     if (pTerminal && pTerminal->IsOpen()) {

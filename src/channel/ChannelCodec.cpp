@@ -53,6 +53,7 @@ QString ChannelErrorName(ChannelErrorCode code)
     case ChannelErrorCode::Overflow: return QStringLiteral("Overflow");
     case ChannelErrorCode::NotReady: return QStringLiteral("NotReady");
     case ChannelErrorCode::TooLarge: return QStringLiteral("TooLarge");
+    case ChannelErrorCode::BadToken: return QStringLiteral("BadToken");
     }
     return QString();
 }

@@ -16,7 +16,7 @@ constexpr int CHANNEL_MAX_WAIT = 60000;                          // ms of a long
 constexpr char CHANNEL_CLASS[] = "Perlscope.Document";           // the class a client creates
 
 enum class ChannelErrorCode { BadRequest, UnknownMember, BadArgCount, TypeMismatch, Overflow,
-                              NotReady, TooLarge };
+                              NotReady, TooLarge, BadToken };
 // The code as it travels ("BadRequest", ...).
 QString ChannelErrorName(ChannelErrorCode code);
 

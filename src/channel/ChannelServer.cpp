@@ -4,8 +4,10 @@
 #include "channel/AutomationDispatch.h"
 #include "channel/AutomationTarget.h"
 #include "channel/ChannelCodec.h"
+#include "channel/TcpGate.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -39,6 +41,13 @@ bool SocketAnswers(const QByteArray& path)
     ::close(fd);
     return bAnswers;
 }
+
+// The host part of a tcp: address: an IPv6 address in brackets.
+QString HostText(const QHostAddress& address)
+{
+    return address.protocol() == QAbstractSocket::IPv6Protocol
+               ? QStringLiteral("[%1]").arg(address.toString()) : address.toString();
+}
 }
 
 CChannelServer::CChannelServer(Factory fnCreate, QObject* pParent)
@@ -56,7 +65,7 @@ CChannelServer::~CChannelServer()
 
 bool CChannelServer::Adopt(int fd, QString* pError)
 {
-    if (m_state != State::Idle || m_pListener)
+    if (m_state != State::Idle || m_pListener || m_pGate)
         return Fail(pError, QStringLiteral("the channel is already set up"));
     struct stat st {};
     if (::fstat(fd, &st) != 0)
@@ -77,7 +86,7 @@ bool CChannelServer::Adopt(int fd, QString* pError)
 
 bool CChannelServer::Listen(const QString& strPath, QString* pError)
 {
-    if (m_state != State::Idle || m_pListener)
+    if (m_state != State::Idle || m_pListener || m_pGate)
         return Fail(pError, QStringLiteral("the channel is already set up"));
     const QByteArray path = QFile::encodeName(strPath);
     if (!strPath.startsWith(QLatin1Char('/')))
@@ -112,20 +121,64 @@ bool CChannelServer::Listen(const QString& strPath, QString* pError)
     return true;
 }
 
+bool CChannelServer::ListenTcp(const QHostAddress& address, quint16 nPort,
+                               const QByteArray& token, QString* pError)
+{
+    if (m_state != State::Idle || m_pListener || m_pGate)
+        return Fail(pError, QStringLiteral("the channel is already set up"));
+    auto* pGate = new CTcpGate(this);
+    QString why;
+    if (!pGate->Listen(address, nPort, token, &why)) {
+        delete pGate;
+        return Fail(pError, QStringLiteral("tcp:%1:%2: %3").arg(HostText(address)).arg(nPort).arg(why));
+    }
+    m_pGate = pGate;
+    connect(m_pGate, &CTcpGate::Admitted, this, &CChannelServer::OnAdmitted);
+    return true;
+}
+
+QString CChannelServer::GetConnectAddress() const
+{
+    if (m_pListener && m_pListener->isListening())
+        return m_pListener->fullServerName();
+    if (!m_pGate || !m_pGate->IsListening())
+        return QString();
+    return QStringLiteral("tcp:%1:%2").arg(HostText(m_pGate->GetAddress())).arg(m_pGate->GetPort());
+}
+
 void CChannelServer::OnNewConnection()
 {
-    while (QLocalSocket* pSocket = m_pListener->nextPendingConnection()) {
-        pSocket->setParent(this);
-        if (m_state == State::Idle)
-            Attach(pSocket);
-        else
-            m_waiting.push_back(pSocket);   // served if the one before ends without create
+    while (QLocalSocket* pSocket = m_pListener->nextPendingConnection())
+        OnAdmitted(pSocket);
+}
+
+void CChannelServer::OnAdmitted(QLocalSocket* pSocket)
+{
+    pSocket->setParent(this);
+    if (m_state == State::Idle) {
+        Attach(pSocket);
+        PostDrain();   // it may have sent its requests already
+    } else {
+        m_waiting.push_back(pSocket);   // served if the one before ends without create
     }
+}
+
+bool CChannelServer::IsListening() const
+{
+    return (m_pListener && m_pListener->isListening()) || (m_pGate && m_pGate->IsListening());
+}
+
+void CChannelServer::StopListening()
+{
+    if (m_pListener)
+        m_pListener->close();
+    if (m_pGate)
+        m_pGate->Close();
 }
 
 bool CChannelServer::DropClientBeforeCreate()
 {
-    if (m_bCreated || !m_pListener || !m_pListener->isListening())
+    if (m_bCreated || !IsListening())
         return false;
     // A connection that ends before create is no debug run (another server probing whether
     // this one is alive, a client that gave up): forget it and go on listening.
@@ -252,8 +305,7 @@ void CChannelServer::Serve(const QByteArray& line)
         m_bCreated = true;
         // One debug run per process: stop listening (this also removes the socket file) and
         // turn away the clients that came after this one.
-        if (m_pListener)
-            m_pListener->close();
+        StopListening();
         for (QLocalSocket* pOther : m_waiting) {
             pOther->abort();
             pOther->deleteLater();

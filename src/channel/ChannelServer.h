@@ -1,8 +1,8 @@
 // CChannelServer: serves one debugger over the channel socket (an adopted descriptor, or the first
-// client of a private listening socket): reads request lines, creates the document on create,
-// dispatches to it, parks long polls on Command, writes the attention event, and reports the end
-// of the channel. Serves from the event loop, so it keeps answering while the document pumps
-// messages in a wait. Never waits for the client itself.
+// client of a private listening socket or of a TCP listener with a token): reads request lines,
+// creates the document on create, dispatches to it, parks long polls on Command, writes the
+// attention event, and reports the end of the channel. Serves from the event loop, so it keeps
+// answering while the document pumps messages in a wait. Never waits for the client itself.
 // The protocol is specified in docs/protocol.md; a change to it updates that file too.
 #pragma once
 #include <QByteArray>
@@ -14,10 +14,18 @@
 #include <functional>
 #include <vector>
 
+class QHostAddress;
 class QLocalServer;
 class QLocalSocket;
+class CTcpGate;
 class CAutomationTarget;
 struct CChannelRequest;
+
+// The environment variables the debugger module reads to connect to a listening window: the
+// address (a socket path, or tcp:HOST:PORT) and, for TCP, the token. Part of the channel
+// protocol: change both sides.
+constexpr char CHANNEL_CONNECT_VARIABLE[] = "PERLSCOPE_CONNECT";
+constexpr char CHANNEL_TOKEN_VARIABLE[] = "PERLSCOPE_TOKEN";
 
 // The longest socket path, in bytes, that the server can listen on (the limit of sun_path).
 constexpr int CHANNEL_MAX_SOCKET_PATH = 106;
@@ -38,6 +46,16 @@ public:
     // disconnects before that is dropped and listening goes on. A stale socket file is replaced;
     // one with a live server behind it, or any other file, is an error.
     bool Listen(const QString& strPath, QString* pError = nullptr);
+    // Listens on TCP at address:nPort (0: a free port; --listen tcp:ADDRESS:PORT) and serves, as
+    // Listen does, the first client that sends create, of those whose first line carries token
+    // (CTcpGate); the others are refused and listening goes on.
+    bool ListenTcp(const QHostAddress& address, quint16 nPort, const QByteArray& token,
+                   QString* pError = nullptr);
+    // What PERLSCOPE_CONNECT names for the debugger while listening: the socket path, or
+    // tcp:HOST:PORT with the port listened on (an IPv6 host in brackets); empty otherwise.
+    QString GetConnectAddress() const;
+    // The TCP listener's token check (while listening on TCP), to tune its time limit; not owned.
+    CTcpGate* GetTcpGate() const { return m_pGate; }
 
     CAutomationTarget* GetTarget() const { return m_pTarget; }   // not owned; null before create
     bool IsEnded() const { return m_state == State::Ended; }
@@ -63,6 +81,9 @@ private:
 
     void Attach(QLocalSocket* pSocket);
     void OnNewConnection();
+    void OnAdmitted(QLocalSocket* pSocket);   // a connection to serve, in turn
+    bool IsListening() const;
+    void StopListening();
     bool DropClientBeforeCreate();   // true when the ended client was dropped, listening goes on
     void Drain();
     void Serve(const QByteArray& line);
@@ -76,6 +97,7 @@ private:
 
     Factory m_fnCreate;
     QLocalServer* m_pListener = nullptr;   // owned (child); only while listening
+    CTcpGate* m_pGate = nullptr;           // owned (child); only while listening on TCP
     QLocalSocket* m_pSocket = nullptr;     // owned (child)
     std::vector<QLocalSocket*> m_waiting;  // owned (children): listening, connected after m_pSocket
     CAutomationTarget* m_pTarget = nullptr;   // not owned

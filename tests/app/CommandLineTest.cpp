@@ -39,6 +39,36 @@ TEST(CommandLine, ErrorsAreOneLine)
     }
 }
 
+// --listen tcp:ADDRESS:PORT: the address (127.0.0.1 unless given, IPv6 in brackets) and the
+// port; anything else after tcp: is refused with a message naming it.
+TEST(CommandLine, ListenOverTcp)
+{
+    struct Case { const char* spec; const char* host; int port; } cases[] = {
+        {"tcp:127.0.0.1:0", "127.0.0.1", 0},
+        {"tcp:4711", "127.0.0.1", 4711},
+        {"tcp::65535", "127.0.0.1", 65535},
+        {"tcp:0.0.0.0:80", "0.0.0.0", 80},
+        {"tcp:[::1]:9000", "::1", 9000},
+    };
+    for (const Case& c : cases) {
+        const CCommandLine cl = CCommandLine::Parse({"--listen", c.spec});
+        EXPECT_EQ(cl.mode, CCommandLine::Mode::Listen) << c.spec << ": " << cl.strError.toStdString();
+        EXPECT_EQ(cl.strListenHost, QString::fromUtf8(c.host)) << c.spec;
+        EXPECT_EQ(cl.nListenPort, c.port) << c.spec;
+        EXPECT_TRUE(cl.strListenPath.isEmpty()) << c.spec;
+    }
+    EXPECT_EQ(CCommandLine::Parse({"--listen", "/tmp/x/s"}).nListenPort, -1);
+    const char* bad[] = {"tcp:", "tcp:127.0.0.1", "tcp:127.0.0.1:", "tcp:127.0.0.1:65536",
+                         "tcp:127.0.0.1:-1", "tcp:127.0.0.1:8x", "tcp:localhost:80", "tcp:::1:80",
+                         "tcp:[127.0.0.1]:80", "tcp:[::1]", "tcp:[]:80"};
+    for (const char* spec : bad) {
+        const CCommandLine cl = CCommandLine::Parse({"--listen", spec});
+        EXPECT_EQ(cl.mode, CCommandLine::Mode::Error) << spec;
+        EXPECT_TRUE(cl.strError.contains(QString::fromUtf8(spec))) << cl.strError.toStdString();
+        EXPECT_FALSE(cl.strError.contains(u'\n'));
+    }
+}
+
 // Everything after the script is the script's own, options included.
 TEST(CommandLine, AScriptStartsADebugRunWithItsArguments)
 {

@@ -9,6 +9,7 @@
 #include "platform/MessagePump.h"
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -579,4 +580,33 @@ TEST(ChannelAdopt, RefusesADescriptorThatIsNotASocket)
     ::close(p[0]);
     ::close(p[1]);
     EXPECT_FALSE(srv.Adopt(p[0], &error));   // closed now
+}
+
+// Over TCP the token line comes first; a client without it is turned away and the server waits
+// on for the debug run, which it then serves as over a Unix socket, and stops listening.
+TEST(ChannelListen, OverTcpServesTheClientWithTheTokenOnly)
+{
+    CFakeTarget doc;
+    CChannelServer srv([&doc] { return &doc; });
+    const QByteArray token = "00112233445566778899aabbccddeeff";
+    QString error;
+    ASSERT_TRUE(srv.ListenTcp(QHostAddress::LocalHost, 0, token, &error)) << error.toStdString();
+    const QString address = srv.GetConnectAddress();
+    ASSERT_TRUE(address.startsWith("tcp:127.0.0.1:")) << address.toStdString();
+    const quint16 nPort = quint16(address.section(u':', 2).toUInt());
+    ASSERT_NE(nPort, 0);
+
+    CFakeClient stranger(ConnectTcp(nPort), true);
+    EXPECT_EQ(stranger.Ask(kCreate), QJsonDocument::fromJson(
+        R"({"error":{"code":"BadToken","message":"wrong token"},"id":null})").object());
+    EXPECT_TRUE(stranger.AtEnd());
+    EXPECT_FALSE(doc.nReleased);
+
+    CFakeClient debugger(ConnectTcp(nPort), true);
+    ASSERT_TRUE(debugger.SendRaw(R"({"token":")" + token + "\"}\n" + kCreate + "\n"));
+    EXPECT_EQ(debugger.Answer(), Result(0, QJsonValue()));
+    EXPECT_EQ(debugger.Ask(R"({"id":1,"op":"put","member":"CurrentLine","value":9})"), Result(1, QJsonValue()));
+    EXPECT_EQ(doc.nLine, 9);
+    EXPECT_TRUE(srv.GetConnectAddress().isEmpty());
+    EXPECT_EQ(ConnectTcp(nPort), -1);   // one debug run per process
 }

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -28,6 +30,22 @@ inline bool MakeSocketPair(int& fdServer, int& fdClient)
     fdServer = sv[0];
     fdClient = sv[1];
     return true;
+}
+
+// Connects a TCP socket to 127.0.0.1:nPort; -1 on failure.
+inline int ConnectTcp(quint16 nPort)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(nPort);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 class CFakeClient {

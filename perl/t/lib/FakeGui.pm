@@ -20,6 +20,7 @@ use Time::HiRes ();
 
 our $TIMEOUT = 30;          # seconds for any single wait
 use constant POLL_MS => 60000;
+use constant TOKEN => '0123456789abcdef' x 2;    # PERLSCOPE_TOKEN of a window on TCP
 
 # The window writes UTF-8: a byte string of the debugger goes out as its bytes' code points.
 my $json = JSON::PP->new->utf8->canonical;
@@ -41,7 +42,8 @@ sub start {
     my ($class, %o) = @_;
     my $dir = Cwd::abs_path(File::Temp::tempdir('perlscope-t-XXXXXX', TMPDIR => 1, CLEANUP => 1));
     my $path = "$dir/gui.sock";
-    my $listen = IO::Socket::UNIX->new(Local => $path, Listen => 1, Type => Socket::SOCK_STREAM())
+    my $listen = $o{tcp} ? _listen_tcp($o{tcp}, \$path)
+        : IO::Socket::UNIX->new(Local => $path, Listen => 1, Type => Socket::SOCK_STREAM())
         or die "listen $path: $!";
     my $name = $o{name} || 'script.pl';
     my %files = (%{ $o{files} || {} }, $o{e} ? () : ($name => $o{script}));
@@ -60,6 +62,7 @@ sub start {
     if (!$pid) {
         chdir $dir or POSIX::_exit(120);
         $ENV{PERLSCOPE_CONNECT} = $path;
+        $ENV{PERLSCOPE_TOKEN} = TOKEN if $o{tcp};
         $ENV{$_} = $o{env}{$_} for keys %{ $o{env} || {} };
         if ($in_r) { close $in_w; open STDIN, '<&', $in_r } else { open STDIN, '<', '/dev/null' }
         open STDOUT, '>', "$dir/stdout";
@@ -234,7 +237,10 @@ sub pump {
         my $n = sysread($self->{sock}, $self->{buf}, 65536, length $self->{buf});
         if (!$n) { $self->{eof} = 1; next }
         while ($self->{buf} =~ s/\A([^\n]*)\n//) {
-            $self->_handle($json->decode($1));
+            my ($text, $msg) = ($1, $json->decode($1));
+            # The token line of a TCP connection is no request.
+            if (!exists $msg->{op} && exists $msg->{token}) { $self->{token_line} //= $text; next }
+            $self->_handle($msg);
         }
     }
 }
@@ -351,6 +357,20 @@ sub _slurp {
 
 sub stdout { _slurp("$_[0]{dir}/stdout") }
 sub stderr { _slurp("$_[0]{dir}/stderr") }
+
+# With tcp => ADDRESS the window listens on TCP there ('127.0.0.1', '::1') at a free port, and
+# the debugger gets PERLSCOPE_CONNECT=tcp:ADDRESS:PORT and PERLSCOPE_TOKEN=TOKEN; token_line is
+# the first line it sent.
+sub token_line { $_[0]{token_line} }
+
+sub _listen_tcp {
+    my ($address, $path) = @_;
+    require IO::Socket::IP;
+    my $listen = IO::Socket::IP->new(LocalHost => $address, LocalPort => 0, Listen => 1,
+        Proto => 'tcp') or return undef;
+    $$path = 'tcp:' . ($address =~ /:/ ? "[$address]" : $address) . ':' . $listen->sockport;
+    return $listen;
+}
 
 sub DESTROY {
     my ($self) = @_;

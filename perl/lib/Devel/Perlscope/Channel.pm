@@ -40,8 +40,9 @@ package Devel::Perlscope::Channel::Broken {
     sub why { return $_[0]{why} }
 }
 
-# Opens the channel: PERLSCOPE_CONNECT=PATH connects to a listening window, otherwise a new window
-# is started. Returns the channel, or (undef, reason) when there is none.
+# Opens the channel: PERLSCOPE_CONNECT=PATH (a Unix socket) or tcp:HOST:PORT connects to a
+# listening window, otherwise a new window is started. Returns the channel, or (undef, reason)
+# when there is none.
 sub open_channel {
     my ($class) = @_;
     my ($sock, $err);
@@ -67,11 +68,56 @@ sub unix_stream {
 
 sub _connect {
     my ($path) = @_;
+    return _connect_tcp($path) if $path =~ /\Atcp:/;
     my ($unix, $stream) = unix_stream() or return (undef, "perl's Socket library is missing");
     my $sock;
     socket($sock, $unix, $stream, 0) or return (undef, "cannot create a socket: $!");
     connect($sock, Devel::Perlscope::Native::fn('Socket', 'pack_sockaddr_un')->($path))
         or return (undef, "cannot connect to PERLSCOPE_CONNECT=$path: $!");
+    return $sock;
+}
+
+# tcp:HOST:PORT, HOST a name, an IPv4 address or an IPv6 one in brackets (tcp:PORT: 127.0.0.1),
+# with the token of PERLSCOPE_TOKEN, which goes first as the line {"token":TOKEN} (part of the
+# channel protocol: change both sides). The token is never written anywhere else.
+sub _connect_tcp {
+    my ($where) = @_;
+    my ($host, $port) = $where =~ /\Atcp:(?:(\[[^\]]*\]|[^:\[\]]*):)?([0-9]{1,5})\z/
+        or return (undef, "PERLSCOPE_CONNECT=$where is not tcp:HOST:PORT");
+    $host = '127.0.0.1' unless defined $host && length $host;
+    $host =~ s/\A\[(.*)\]\z/$1/s;
+    my $token = $ENV{PERLSCOPE_TOKEN};
+    return (undef, "PERLSCOPE_CONNECT=$where needs PERLSCOPE_TOKEN, the token that "
+                 . "perlscope --listen printed") unless defined $token && length $token;
+    my $getaddrinfo = Devel::Perlscope::Native::fn('Socket', 'getaddrinfo');
+    my ($stream, $nosignal, $eintr) = (_socket('SOCK_STREAM'), _socket('MSG_NOSIGNAL'), _posix('EINTR'));
+    return (undef, "perl's Socket library is missing")
+        unless $getaddrinfo && defined $stream && defined $nosignal && defined _socket('MSG_DONTWAIT')
+            && defined $eintr;
+    my ($gai_error, @addresses) = $getaddrinfo->($host, $port,
+        { socktype => $stream, flags => _socket('AI_NUMERICSERV') || 0 });
+    return (undef, "cannot connect to PERLSCOPE_CONNECT=$where: $gai_error") if $gai_error;
+    my ($sock, $why) = (undef, 'no address');
+    for my $a (@addresses) {
+        if (!socket($sock, $a->{family}, $a->{socktype}, $a->{protocol})) { $why = "$!"; next }
+        last if connect($sock, $a->{addr});
+        $why = "$!";
+        close $sock;
+        $sock = undef;
+    }
+    return (undef, "cannot connect to PERLSCOPE_CONNECT=$where: $why") unless $sock;
+    # Requests are single short lines, each waiting for its answer: no delay for coalescing.
+    my ($tcp, $nodelay) = (_socket('IPPROTO_TCP'), _socket('TCP_NODELAY'));
+    setsockopt($sock, $tcp, $nodelay, 1) if defined $tcp && defined $nodelay;
+    my $line = Devel::Perlscope::Codec::encode_line({ token => untaint($token) }) . "\n";
+    while (length $line) {
+        my $n = send($sock, $line, $nosignal);
+        if (!defined $n) {
+            next if $! == $eintr;
+            return (undef, "cannot connect to PERLSCOPE_CONNECT=$where: $!");
+        }
+        substr($line, 0, $n, '');
+    }
     return $sock;
 }
 
@@ -303,6 +349,11 @@ sub _request {
     while (1) {
         while ($self->{buf} =~ s/\A([^\n]*)\n//) {
             my $msg = Devel::Perlscope::Codec::decode_line($1);
+            # An error that answers no request (a wrong token, a line too large) ends the channel.
+            if (ref $msg eq 'HASH' && !defined $msg->{id} && ref $msg->{error} eq 'HASH') {
+                die Devel::Perlscope::Channel::Broken->new('the window ended the channel: '
+                    . join(': ', grep { defined && !ref } @{ $msg->{error} }{qw(code message)}));
+            }
             if (ref $msg ne 'HASH' || !defined $msg->{id}) {     # attention events and noise
                 $self->{attention} = 1;
                 next;
