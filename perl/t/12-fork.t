@@ -181,6 +181,22 @@ subtest 'a child without a window of version 2 runs free' => sub {
         'the child says why, once';
 };
 
+subtest 'a child forked by the console runs free, out of the parent\'s stop' => sub {
+    my ($gui, $child) = start_pair("my \$x = 1;\nprint \"end\\n\";\n");
+    $gui->command('x my $p = fork; waitpid $p, 0 if $p; print $p ? "parent\n" : "child\n"');
+    $gui->next_stop;
+    like $gui->reply, qr/\S/, 'the console answered';
+    $gui->command('e 6 * 7');
+    $gui->next_stop;
+    is $gui->reply, "42\n", 'the parent\'s stop goes on undisturbed';
+    $gui->command('c');
+    is stop_line($gui->next_stop), -1, 'and the parent ends';
+    $gui->command('q');
+    $gui->wait_eof;
+    ok !$child->connected_within(0), 'no window was started for the child';
+    is scalar(grep { $_->[0] eq 'Forked' } $gui->calls), 1, 'the parent named the child';
+};
+
 subtest 'forks the override does not see are followed at the child\'s next statement' => sub {
     # [name, the statement that forks on line 1; the child's exit code is 0]
     my @cases = (

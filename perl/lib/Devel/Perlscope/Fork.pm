@@ -11,7 +11,7 @@ BEGIN { $^H |= 0x602; ${^WARNING_BITS} = "\x55" x 32 }
 
 # See Devel::Perlscope::Session.
 our ($single, $over, $chan, $owner, $mode, %bp, $cur_file, $started, $hooked, %stop_on,
-     $inherited);
+     $inherited, $in_stop);
 
 BEGIN {
     # Part of the channel protocol: change both sides.
@@ -20,14 +20,15 @@ BEGIN {
 }
 
 # The script's fork (CORE::GLOBAL::fork). The parent names the child to its window; the child
-# runs free, or is followed from its next statement on (see follow_child).
+# runs free, or is followed from its next statement on (see follow_child). A child made by an
+# evaluation during a stop always runs free: it stands inside the parent's command loop.
 sub fork_made {
     my $pid = CORE::fork();
     return $pid unless defined $pid && $chan;
     local ($@, $!, $?);
     if ($pid) {
         eval { $chan->call(M_FORKED, 0 + $pid) if $chan->version >= 2; 1 } or detach($@);
-    } elsif (following()) {
+    } elsif (!$in_stop && following()) {
         # DB::DB, called at the next statement, finds itself in another process.
         ($mode, $over, $single) = ('step', 0, 1);
     } else {
