@@ -610,3 +610,12 @@ TEST(ChannelListen, OverTcpServesTheClientWithTheTokenOnly)
     EXPECT_TRUE(srv.GetConnectAddress().isEmpty());
     EXPECT_EQ(ConnectTcp(nPort), -1);   // one debug run per process
 }
+
+TEST(ChannelListen, OverTcpNamesAnIpv6HostInBrackets)
+{
+    CFakeTarget doc;
+    CChannelServer srv([&doc] { return &doc; });
+    if (!srv.ListenTcp(QHostAddress::LocalHostIPv6, 0, "00112233445566778899aabbccddeeff"))
+        GTEST_SKIP() << "no IPv6 loopback here";
+    EXPECT_TRUE(srv.GetConnectAddress().startsWith("tcp:[::1]:")) << srv.GetConnectAddress().toStdString();
+}
