@@ -281,7 +281,10 @@ void CScriptApp::OnTool(UINT nID)
             view->GetLineText(line, facts.strLineText);
         }
     }
-    OnToolCommand(*s->GetToolList(), nID, facts);
+    // A failed tool reports in the Output pane of a run the window started, whose terminal it is.
+    OnToolCommand(*s->GetToolList(), nID, facts, m_pFrame, [this]() -> COutputPane* {
+        return m_bOwnRun && m_pFrame ? m_pFrame->GetOutputPane() : nullptr;
+    });
 }
 
 int CScriptApp::ExitInstance()

@@ -8,6 +8,7 @@
 #include "tools/LaunchTool.h"
 #include "tools/ToolList.h"
 #include "ui/WndUtil.h"
+#include "views/OutputPane.h"
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeySequence>
@@ -15,6 +16,11 @@
 
 namespace {
 constexpr int kMaxMenuString = 256;   // the longest placeholder text that is remembered
+constexpr UINT IDS_TOOL_EXITED = 50170;       // a tool's program and its exit status
+constexpr UINT IDS_TOOL_SIGNALLED = 50171;    // ... and the signal that ended it
+constexpr UINT IDS_TOOL_NO_OUTPUT = 50172;
+constexpr UINT IDS_TOOL_OUTPUT = 50173;
+constexpr UINT IDS_TOOL_OUTPUT_END = 50174;   // with the size kept, in KiB
 constexpr const char* kToolItemProperty = "toolItem";   // set on the items made here
 
 // The window that receives the commands of menu's items: the one whose menu bar holds it.
@@ -98,7 +104,40 @@ void UpdateMenu(CToolList& list, CCmdUI* pCmdUI, UINT nFlags)
     pCmdUI->m_bEnableChanged = true;
 }
 
-void OnToolCommand(const CToolList& list, UINT nID, const ToolScriptFacts& facts)
+namespace {
+// A failed tool: how it ended, then its output, in the pane (shown) or a message box.
+void ReportToolEnd(const QString& strProgram, const ToolEnd& end, COutputPane* pPane)
+{
+    QString strText = end.bSignalled ? FormatString2(IDS_TOOL_SIGNALLED, strProgram, QString::number(end.nStatus))
+                                     : FormatString2(IDS_TOOL_EXITED, strProgram, QString::number(end.nStatus));
+    strText += u' ';
+    if (end.strOutput.empty())
+        strText += LoadQString(IDS_TOOL_NO_OUTPUT);
+    else if (end.bOutputCut)
+        strText += FormatString1(IDS_TOOL_OUTPUT_END, QString::number(kToolOutputLimit / 1024));
+    else
+        strText += LoadQString(IDS_TOOL_OUTPUT);
+    if (pPane) {
+        pPane->AppendNote(strText);
+        if (!end.strOutput.empty()) {
+            QByteArray bytes = QByteArray::fromStdString(end.strOutput);
+            if (!bytes.endsWith('\n'))
+                bytes += '\n';
+            pPane->AppendOutput(bytes);
+        }
+        pPane->show();
+        pPane->raise();
+        return;
+    }
+    if (end.strOutput.empty())
+        AfxMessageBox(strText, MB_ICONEXCLAMATION, IDS_TOOL_EXITED);
+    else
+        AfxMessageBoxWithDetail(strText, BytesToDisplay(end.strOutput), MB_ICONEXCLAMATION, IDS_TOOL_EXITED);
+}
+}
+
+void OnToolCommand(const CToolList& list, UINT nID, const ToolScriptFacts& facts, QObject* pContext,
+                   std::function<COutputPane*()> fnOutputPane)
 {
     const CToolEntry* pEntry = list.GetByCommand(nID);
     if (!pEntry)
@@ -106,10 +145,14 @@ void OnToolCommand(const CToolList& list, UINT nID, const ToolScriptFacts& facts
     const std::string strCommand = pEntry->m_strCommand;
     const std::string strDirectory = pEntry->m_strDirectory;
     const std::vector<std::string> arguments = ExpandToolArguments(pEntry->m_strArguments, facts);
-    int nError = 0;
-    if (LaunchTool(strCommand, arguments, strDirectory, nError))
-        return;
     const QString strProgram = BytesToDisplay(strCommand);
+    auto fnEnded = [strProgram, fnOutputPane = std::move(fnOutputPane)](const ToolEnd& end) {
+        if (end.Failed())
+            ReportToolEnd(strProgram, end, fnOutputPane ? fnOutputPane() : nullptr);
+    };
+    int nError = 0;
+    if (LaunchTool(strCommand, arguments, strDirectory, nError, fnEnded, pContext))
+        return;
     switch (nError) {
     case ERROR_FILE_NOT_FOUND:
         AfxMessageBox(FormatString1(50002, strProgram), MB_ICONEXCLAMATION, 50002);

@@ -170,6 +170,13 @@ const StringEntry g_stringTable[] = {
     {50161, "Stopping the script..."},
     {50162, "The program has ended. Its values can still be read; Go runs it again, Stop ends it."},
 
+    // An external tool that failed: how it ended, then what it printed.
+    {50170, "The tool %1 ended with exit status %2."},
+    {50171, "The tool %1 was ended by signal %2."},
+    {50172, "It printed nothing."},
+    {50173, "It printed:"},
+    {50174, "The last %1 KiB it printed:"},
+
     {57345, "Ready"},   // the idle message of the message pane (0xE001)
     {61476, "An unexpected error occurred inside Perlscope."},
 };

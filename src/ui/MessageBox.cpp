@@ -2,7 +2,15 @@
 #include "ui/MessageBox.h"
 #include "platform/StringTable.h"
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 MessageBoxHook g_hook;
@@ -42,6 +50,46 @@ int AfxMessageBox(const QString& text, UINT nType, UINT nHelpId)
     case QMessageBox::No: return IDNO;
     default: return (nType & 0x0F) == MB_YESNO ? IDNO : IDCANCEL;
     }
+}
+
+int AfxMessageBoxWithDetail(const QString& text, const QString& strDetail, UINT nType, UINT nHelpId)
+{
+    if (g_hook)
+        return g_hook(text + QStringLiteral("\n\n") + strDetail, nType, nHelpId);
+    QDialog dlg(QApplication::activeWindow());
+    dlg.setWindowTitle(QCoreApplication::applicationName());
+    auto* pLayout = new QVBoxLayout(&dlg);
+    auto* pTop = new QHBoxLayout;
+    QStyle::StandardPixmap icon = QStyle::SP_MessageBoxInformation;
+    switch (nType & 0xF0) {
+    case MB_ICONHAND: icon = QStyle::SP_MessageBoxCritical; break;
+    case MB_ICONEXCLAMATION: icon = QStyle::SP_MessageBoxWarning; break;
+    default: break;
+    }
+    auto* pIcon = new QLabel;
+    const int nIconSize = dlg.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &dlg);
+    pIcon->setPixmap(dlg.style()->standardIcon(icon, nullptr, &dlg).pixmap(nIconSize));
+    pTop->addWidget(pIcon, 0, Qt::AlignTop);
+    auto* pText = new QLabel(text);
+    pText->setWordWrap(true);
+    pText->setTextFormat(Qt::PlainText);
+    pText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    pTop->addWidget(pText, 1);
+    pLayout->addLayout(pTop);
+    auto* pDetail = new QPlainTextEdit;
+    pDetail->setReadOnly(true);
+    pDetail->setLineWrapMode(QPlainTextEdit::NoWrap);
+    pDetail->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    pDetail->setPlainText(strDetail);
+    pDetail->moveCursor(QTextCursor::End);
+    const QFontMetrics metrics(pDetail->font());
+    pDetail->setMinimumSize(metrics.averageCharWidth() * 80, metrics.lineSpacing() * 12);
+    pLayout->addWidget(pDetail, 1);
+    auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    QObject::connect(pButtons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    pLayout->addWidget(pButtons);
+    dlg.exec();
+    return IDOK;
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nHelpId)

@@ -1,6 +1,6 @@
 // The Tools menu: tool items in place of the placeholder with their commands, labels and
 // accelerators, the grayed placeholder of an empty list, rebuilding, and starting a tool with its
-// error messages.
+// error messages and the report of a tool that failed.
 #include "dialogs/DialogTestSupport.h"
 #include "platform/CmdTarget.h"
 #include "platform/Events.h"
@@ -8,6 +8,7 @@
 #include "tools/ToolList.h"
 #include "app/ToolsMenu.h"
 #include "ui/WndUtil.h"
+#include "views/OutputPane.h"
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTest>
 
 namespace {
 constexpr UINT kOther = 40000;
@@ -198,5 +200,44 @@ TEST_F(ToolsMenuTest, CommandWithoutToolDoesNothingAndGoodToolStarts)
     OnToolCommand(list, 32798, ToolScriptFacts());   // beyond the last tool
     OnToolCommand(list, 32813, ToolScriptFacts());   // the extra command of the range
     OnToolCommand(list, 32797, ToolScriptFacts());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// What a failed tool printed was once thrown away: now it is shown with how the tool ended, in a
+// message box without a pane, in the pane when the run has one.
+TEST_F(ToolsMenuTest, AFailedToolShowsItsStatusAndOutput)
+{
+    CToolList list;
+    list.Add({"Exits", "sh", "-c \"echo out; echo err >&2; exit 3\"", ""});
+    list.Add({"Killed", "sh", "-c \"echo dying; kill -TERM $$\"", ""});
+    list.Add({"Silent", "sh", "-c \"exit 4\"", ""});
+    const struct {
+        const char* name;
+        UINT nID;
+        QString text;
+    } cases[] = {
+        {"exit status", 32797, FormatString2(50170, "sh", "3") + " " + LoadQString(50173) + "\n\nout\nerr\n"},
+        {"signal", 32798, FormatString2(50171, "sh", "15") + " " + LoadQString(50173) + "\n\ndying\n"},
+        {"no output", 32799, FormatString2(50170, "sh", "4") + " " + LoadQString(50172)},
+    };
+    QObject context;
+    for (const auto& c : cases) {
+        m_boxes.clear();
+        OnToolCommand(list, c.nID, ToolScriptFacts(), &context, [] { return nullptr; });
+        EXPECT_TRUE(m_boxes.empty()) << c.name << ": the window does not wait for the tool";
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_boxes.empty(); }, 10000)) << c.name;
+        EXPECT_EQ(m_boxes[0].text, c.text) << c.name;
+        EXPECT_EQ(m_boxes[0].nType, MB_ICONEXCLAMATION) << c.name;
+    }
+
+    QMainWindow window;
+    COutputPane pane;
+    ASSERT_TRUE(pane.Create(&window, 1));
+    pane.hide();
+    m_boxes.clear();
+    OnToolCommand(list, 32797, ToolScriptFacts(), &context, [&pane] { return &pane; });
+    ASSERT_TRUE(QTest::qWaitFor([&pane] { return pane.GetText().contains("err"); }, 10000));
+    EXPECT_EQ(pane.GetText(), FormatString2(50170, "sh", "3") + " " + LoadQString(50173) + "\nout\nerr\n");
+    EXPECT_FALSE(pane.isHidden()) << "the pane is shown";
     EXPECT_TRUE(m_boxes.empty());
 }

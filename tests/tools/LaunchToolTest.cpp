@@ -1,5 +1,6 @@
 // Tests of LaunchTool: a real, harmless program receives its arguments unchanged and runs in
-// the given directory; missing programs and directories give their error codes.
+// the given directory; missing programs and directories give their error codes; how a tool
+// ended comes back with the end of its output.
 #include "TestSupport.h"
 #include "platform/StringTable.h"
 #include "tools/LaunchTool.h"
@@ -8,8 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <cerrno>
+#include <csignal>
+#include <memory>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,4 +121,56 @@ TEST_F(LaunchToolTest, ScriptPathWithQuotesAndSemicolonStaysOneArgument)
     const QByteArray expected = "[" + script.toUtf8() + "]\n[$x = `id`;]\n" + QDir::currentPath().toUtf8() + "\n";
     EXPECT_EQ(WaitForFile(out).toStdString(), expected.toStdString());
     EXPECT_FALSE(QFile::exists(QDir::current().filePath("pwned.pl")));
+}
+
+TEST(LaunchToolEnd, StatusSignalAndTheEndOfTheOutputComeBack)
+{
+    const std::string big(size_t(kToolOutputLimit) + 100, 'a');
+    const struct {
+        const char* name;
+        std::string script;
+        bool bSignalled;
+        int nStatus;
+        std::string output;   // its end, when bCut
+        bool bCut;
+    } cases[] = {
+        {"stdout and stderr in order, the exit status", "echo out; echo err >&2; echo out2; exit 3", false, 3,
+         "out\nerr\nout2\n", false},
+        {"success", "echo fine", false, 0, "fine\n", false},
+        {"ended by a signal", "echo before; kill -TERM $$", true, 15, "before\n", false},
+        {"stdin is empty, so a tool that reads it ends", "cat; echo read all", false, 0, "read all\n", false},
+        {"only the last 64 KiB are kept", "printf '%s' \"$0\"; echo; echo last", false, 0,
+         big.substr(big.size() - size_t(kToolOutputLimit) + 6) + "\nlast\n", true},
+    };
+    for (const auto& c : cases) {
+        std::optional<ToolEnd> end;
+        int error = -1;
+        std::vector<std::string> args = {"-c", c.script};
+        if (c.bCut)
+            args.push_back(big);
+        ASSERT_TRUE(LaunchTool("sh", args, "", error, [&end](const ToolEnd& e) { end = e; })) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&end] { return end.has_value(); }, 10000)) << c.name;
+        EXPECT_EQ(end->bSignalled, c.bSignalled) << c.name;
+        EXPECT_EQ(end->nStatus, c.nStatus) << c.name;
+        EXPECT_EQ(end->Failed(), c.bSignalled || c.nStatus != 0) << c.name;
+        EXPECT_EQ(end->strOutput, c.output) << c.name;
+        EXPECT_EQ(end->bOutputCut, c.bCut) << c.name;
+    }
+}
+
+TEST_F(LaunchToolTest, NotReportedOnceTheContextHasGone)
+{
+    auto pContext = std::make_unique<QObject>();
+    bool bCalled = false;
+    int error = -1;
+    const QString pidFile = m_dir.filePath("pid");
+    ASSERT_TRUE(LaunchTool("sh", {"-c", "echo $$ > \"$0.tmp\"; mv \"$0.tmp\" \"$0\"; exit 1", pidFile.toStdString()}, "",
+                           error, [&bCalled](const ToolEnd&) { bCalled = true; }, pContext.get()));
+    // The end can be reported only from the event loop, which runs after this.
+    pContext.reset();
+    const pid_t pid = pid_t(WaitForFile(pidFile).trimmed().toLongLong());
+    ASSERT_GT(pid, 0);
+    // Once the tool has been reaped (which reports its end at once) it is gone.
+    ASSERT_TRUE(QTest::qWaitFor([pid] { return ::kill(pid, 0) == -1 && errno == ESRCH; }, 10000));
+    EXPECT_FALSE(bCalled);
 }
