@@ -77,7 +77,8 @@ bool CTcpGate::Listen(const QHostAddress& address, quint16 nPort, const QByteArr
 {
     if (token.isEmpty() || m_pListener) {
         if (pError)
-            *pError = QStringLiteral("the channel is already set up");
+            *pError = m_pListener ? QStringLiteral("the channel is already set up")
+                                  : QStringLiteral("no token to check");
         return false;
     }
     auto* pListener = new CListener(this);
