@@ -177,6 +177,21 @@ const StringEntry g_stringTable[] = {
     {50173, "It printed:"},
     {50174, "The last %1 KiB it printed:"},
 
+    {50500, "more\u2026 (%1 more)"},   // the value trees' row that loads the next page
+    {50501, "%1 returned"},           // the Variables list's row of what a sub returned
+    {50502, "read-only"},             // the value trees' flags
+    {50503, "tied %1"},
+    {50504, "dualvar"},
+    {50505, "each() in progress"},
+    {50506, "fileno %1"},
+    {50507, "layers %1"},
+    {50508, "%1 at %2"},              // a code reference: its sub and where it is defined
+    {50509, "Value of %1"},           // the title of the full value's window
+    {50510, "\u2192 %1"},             // a cycle: a link to the node already shown
+    {50511, "UTF-8"},
+    {50512, "%1 context"},            // what a sub returned: list, scalar or void
+    {50513, "&Copy"},
+
     {57345, "Ready"},   // the idle message of the message pane (0xE001)
     {61476, "An unexpected error occurred inside Perlscope."},
 };
