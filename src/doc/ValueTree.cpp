@@ -284,8 +284,7 @@ void CValueTree::SetRoots(const std::vector<std::string>& exprs, const std::vect
             node = std::make_unique<CNode>();
         node->nRoot = i;
         node->strPath = exprs[i];
-        if (!node->bLoaded)
-            node->rec.strValue = i < values.size() ? values[i] : std::string();
+        node->rec.strValue = i < values.size() ? values[i] : std::string();
         roots.push_back(std::move(node));
     }
     m_roots = std::move(roots);

@@ -77,10 +77,14 @@ public:
     void SetFetch(Fetch fetch) { m_fetch = std::move(fetch); }
 
     // The roots: the expressions the debugger evaluates and the value texts the list has for
-    // them. A root of an expression already shown keeps its loaded nodes until the next Refresh.
+    // them (a root shows the list's value). A root of an expression already shown keeps its
+    // loaded nodes until the next Refresh.
     void SetRoots(const std::vector<std::string>& exprs, const std::vector<std::string>& values);
     size_t GetRootCount() const { return m_roots.size(); }
     const CNode& GetRoot(size_t i) const { return *m_roots[i]; }
+    const std::string& GetRootExpr(size_t i) const { return m_exprs[i]; }
+    // Whether any node was opened (and not closed since), of these roots or earlier ones.
+    bool HasOpenNodes() const { return !m_open.empty(); }
 
     // Asks the debugger again for every open node (after a stop or an assignment); with nothing
     // open it asks nothing. False when a fetch failed (the rest is left as it was).

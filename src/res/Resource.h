@@ -48,6 +48,10 @@ constexpr unsigned ID_LIST_HIDE = 32852;
 constexpr unsigned ID_LIST_INSERT = 32853;
 constexpr unsigned ID_LIST_EDIT = 32854;
 constexpr unsigned ID_LIST_DELETE = 32855;
+constexpr unsigned ID_LIST_COPY_VALUE = 32856;   // the selected row's full value to the clipboard
+constexpr unsigned ID_LIST_VIEW_VALUE = 32857;   // ... in a window of its own
+constexpr unsigned ID_LIST_SET_VALUE = 32858;    // assign a new value to the selected node
+constexpr unsigned ID_LIST_STRINGIFY = 32859;    // the node's value with ties and overloads run
 
 // Application and frame commands.
 constexpr unsigned ID_APP_ABOUT = 0xE140;

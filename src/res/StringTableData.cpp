@@ -191,6 +191,7 @@ const StringEntry g_stringTable[] = {
     {50511, "UTF-8"},
     {50512, "%1 context"},            // what a sub returned: list, scalar or void
     {50513, "&Copy"},
+    {50514, "Set value"},             // the title of the dialog of a node's new value
 
     {57345, "Ready"},   // the idle message of the message pane (0xE001)
     {61476, "An unexpected error occurred inside Perlscope."},

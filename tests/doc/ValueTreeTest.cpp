@@ -1,61 +1,11 @@
 // The value trees' model: tree reply records, commands, assignment targets with odd keys, flag
 // texts, what subs returned, and the node store against a fake debugger: two levels open, pages
 // and "more...", a cycle's link, the open state kept across stops, no request with nothing open.
+#include "doc/FakeTreeDebugger.h"
 #include "doc/ValueTree.h"
 #include <gtest/gtest.h>
 
 namespace {
-std::string Rec(const std::string& name, const std::string& kind, const std::string& value, long long n,
-                const std::string& flags = "", const std::string& step = "")
-{
-    return name + '\x1f' + kind + '\x1f' + value + '\x1f' + std::to_string(n) + '\x1f' + flags + '\x1f' + step
-           + '\x1e';
-}
-
-// A debugger that holds $d = {list => [1 .. 250], self => $d, str => "3"} and answers "tree"
-// commands as the module does; it records every command.
-struct FakeDebugger {
-    std::vector<std::string> commands;
-    bool bFail = false;
-
-    bool operator()(const std::string& cmd, std::string& reply)
-    {
-        commands.push_back(cmd);
-        if (bFail)
-            return false;
-        std::vector<std::string> parts;
-        size_t from = 0;
-        for (size_t at; (at = cmd.find('\0', from)) != std::string::npos; from = at + 1)
-            parts.push_back(cmd.substr(from, at - from));
-        parts.push_back(cmd.substr(from));
-        long long start = 0;
-        int count = 0;
-        char expr[16] = {};
-        if (std::sscanf(parts[0].c_str(), "tree %lld %d %15s", &start, &count, expr) != 3
-            || std::string(expr) != "$d") {
-            reply = Rec("", "error", "no such element", 0);
-            return true;
-        }
-        const std::vector<std::string> steps(parts.begin() + 1, parts.end());
-        if (steps.empty()) {
-            reply = Rec("", "hash", "{...}", 3, "class=Foo");
-            const std::string kids[3] = {Rec("{list}", "array", "[1, 2, ...]", 250, "", "{6c697374}"),
-                                         Rec("{self}", "cycle", "$d", 0, "", "{73656c66}"),
-                                         Rec("{str}", "str", "3", 0, "readonly", "{737472}")};
-            for (long long i = start; i < 3 && i < start + count; ++i)
-                reply += kids[i];
-        } else if (steps == std::vector<std::string>{"{6c697374}"}) {
-            reply = Rec("", "array", "[1, 2, ...]", 250);
-            for (long long i = start; i < 250 && i < start + count; ++i)
-                reply += Rec("[" + std::to_string(i) + "]", "num", std::to_string(i + 1), 0, "",
-                             "[" + std::to_string(i) + "]");
-        } else {
-            reply = Rec("", "error", "no such element", 0);
-        }
-        return true;
-    }
-};
-
 // The rows as "depth:name" ("depth:more" for a more row).
 std::vector<std::string> RowNames(const CValueTree& tree)
 {
@@ -77,20 +27,20 @@ CValueTree::CNode& NodeAt(CValueTree& tree, int row)
 TEST(ValueTreeRecords, RepliesParseOrAreRefused)
 {
     std::vector<CTreeRecord> recs;
-    ASSERT_TRUE(ParseTreeReply(Rec("", "hash", "{\"a\" => 1}", 1, "tied=T") + Rec("{a}", "num", "1", 0, "", "{61}"), recs));
+    ASSERT_TRUE(ParseTreeReply(TreeRec("", "hash", "{\"a\" => 1}", 1, "tied=T") + TreeRec("{a}", "num", "1", 0, "", "{61}"), recs));
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs[0].strKind, "hash");
     EXPECT_EQ(recs[0].strFlags, "tied=T");
     EXPECT_EQ(recs[1].strName, "{a}");
     EXPECT_EQ(recs[1].strStep, "{61}");
-    ASSERT_TRUE(ParseTreeReply(Rec("", "hash", "(tied: not fetched)", -1), recs));
+    ASSERT_TRUE(ParseTreeReply(TreeRec("", "hash", "(tied: not fetched)", -1), recs));
     EXPECT_EQ(recs[0].nChildren, -1);
     const struct {
         const char* name;
         std::string reply;
     } bad[] = {
         {"empty", ""},
-        {"no record end", Rec("", "num", "1", 0).substr(0, 8)},
+        {"no record end", TreeRec("", "num", "1", 0).substr(0, 8)},
         {"five fields", "a\x1fnum\x1f" "1\x1f" "0\x1f\x1e"},
         {"count not a number", "\x1fnum\x1f" "1\x1fx\x1f\x1f\x1e"},
     };

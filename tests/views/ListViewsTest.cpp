@@ -173,9 +173,9 @@ TEST_F(ExprListTest, RequestAndReplyTexts)
     EXPECT_EQ(watch->GetValues(), (std::vector<std::string>{"1", "(1, 2)", ""}));
     std::string text;
     watch->GetLineText(0, text);
-    EXPECT_EQ(text, "$x = 1");
+    EXPECT_EQ(text, "  $x = 1") << "after the place of the expander glyph";
     watch->GetLineText(2, text);
-    EXPECT_EQ(text, "%h = ");
+    EXPECT_EQ(text, "  %h = ");
     EXPECT_EQ(watch->GetLineCount(), 4);
     watch->SetValues("");
     EXPECT_EQ(watch->GetValues(), std::vector<std::string>(3)) << "an empty reply is one empty piece";
@@ -324,12 +324,18 @@ TEST_F(ExprListTest, ContextMenusDependOnEditability)
     };
     watch->GetRequestText();
     watch->m_nCurLine = 0;
-    EXPECT_EQ(menuOf(watch), (QStringList{"&Insert expression...", "&Edit expression...", "&Delete expression",
-                                          "Add to &watch list", "Add to &global list", "&Hide"}));
+    const QStringList values = {"Set &value...\tF2", "&Copy value\tCtrl+C", "Vie&w full value...",
+                                "Show with &stringification"};
+    QStringList valuesOff;
+    for (const QString& v : values)
+        valuesOff << v + " (off)";
+    EXPECT_EQ(menuOf(watch), QStringList({"&Insert expression...", "&Edit expression...", "&Delete expression"})
+                                 + values + QStringList({"Add to &watch list", "Add to &global list", "&Hide"}));
     watch->m_nCurLine = 2;
-    EXPECT_EQ(menuOf(watch), (QStringList{"&Insert expression...", "&Edit expression...", "&Delete expression (off)",
-                                          "Add to &watch list (off)", "Add to &global list (off)", "&Hide"}));
-    EXPECT_EQ(menuOf(autoList), (QStringList{"Add to &watch list (off)", "Add to &global list (off)", "&Hide"}));
+    EXPECT_EQ(menuOf(watch), QStringList({"&Insert expression...", "&Edit expression...", "&Delete expression (off)"})
+                                 + valuesOff
+                                 + QStringList({"Add to &watch list (off)", "Add to &global list (off)", "&Hide"}));
+    EXPECT_EQ(menuOf(autoList), valuesOff + QStringList({"Add to &watch list (off)", "Add to &global list (off)", "&Hide"}));
 }
 
 TEST_F(ExprListTest, AddToAnotherListAndHideTheBar)
