@@ -104,8 +104,10 @@ sub evaluate {
             if $ok && Devel::Perlscope::Format::reftype($v) eq 'HASH';
         return error_text($v) if $timed_out || $interrupted;
     }
-    if ($kind eq '@' && $evalarg =~ /\A\s*\@\$?[\w:]+\s*\z/) {
-        # A named array taken by reference is shown without copying its elements.
+    if ($kind eq '@' && $evalarg =~ /\A\s*\@\$?[\w:]+\s*\z/ && $evalarg !~ /\A\s*\@_\s*\z/) {
+        # A named array taken by reference is shown without copying its elements. Not @_: a
+        # reference to it makes perl drop the arguments a sub has shifted off, which caller()
+        # (the call stack, Carp) still shows.
         my ($ok, $v);
         {
             local $evalarg = "\\$evalarg";

@@ -72,7 +72,7 @@ sub tree_root {
         return (1, $r->[1] eq 'list' ? \$r->[2] : $r->[1] eq 'scalar' ? $r->[2] : \undef);
     }
     my $kind = $evalarg =~ /\A\s*%/ ? '%' : $evalarg =~ /\A\s*\@/ ? '@' : '$';
-    if ($evalarg =~ /\A\s*[\$\@%]\$?[\w:]+\s*\z/) {
+    if ($evalarg =~ /\A\s*[\$\@%]\$?[\w:]+\s*\z/ && $evalarg !~ /\A\s*\@_\s*\z/) {   # see evaluate
         local $evalarg = "\\$evalarg";
         my ($ok, $ref) = &run_code;
         return ($ok, $ok && $kind eq '$' ? $ref : \$ref);
