@@ -272,7 +272,36 @@ std::string ReturnedExpr(size_t n)
 
 // --- CValueTree -------------------------------------------------------------------------------
 
+// One operation on the tree that may ask the debugger: the roots given meanwhile wait for its end.
+class COperation {
+public:
+    explicit COperation(CValueTree& tree) : m_tree(tree) { ++m_tree.m_nOperations; }
+    ~COperation()
+    {
+        if (--m_tree.m_nOperations == 0 && m_tree.m_bRootsPending) {
+            m_tree.m_bRootsPending = false;
+            m_tree.ApplyRoots(m_tree.m_pendingExprs, m_tree.m_pendingValues);
+        }
+    }
+    COperation(const COperation&) = delete;
+    COperation& operator=(const COperation&) = delete;
+
+private:
+    CValueTree& m_tree;
+};
+
 void CValueTree::SetRoots(const std::vector<std::string>& exprs, const std::vector<std::string>& values)
+{
+    if (m_nOperations > 0) {
+        m_bRootsPending = true;
+        m_pendingExprs = exprs;
+        m_pendingValues = values;
+        return;
+    }
+    ApplyRoots(exprs, values);
+}
+
+void CValueTree::ApplyRoots(const std::vector<std::string>& exprs, const std::vector<std::string>& values)
 {
     std::vector<std::unique_ptr<CNode>> roots;
     for (size_t i = 0; i < exprs.size(); ++i) {
@@ -360,6 +389,7 @@ bool CValueTree::LoadPage(CNode& node, bool bFirst)
         child->pParent = &node;
         node.children.push_back(std::move(child));
     }
+    Rebuild();
     return true;
 }
 
@@ -385,6 +415,7 @@ bool CValueTree::Load(CNode& node, long long nWanted)
 
 bool CValueTree::Refresh()
 {
+    COperation op(*this);
     bool bOk = true;
     for (auto& root : m_roots) {
         auto open = m_open.find(Key(*root));
@@ -402,6 +433,7 @@ bool CValueTree::Refresh()
 
 bool CValueTree::Expand(CNode& node)
 {
+    COperation op(*this);
     if (!node.bLoaded || node.children.empty()) {
         auto open = m_open.find(Key(node));
         if (!Load(node, open == m_open.end() ? kPage : open->second))
@@ -423,6 +455,7 @@ void CValueTree::Collapse(CNode& node)
 
 void CValueTree::ExpandAll(CNode& node, int nBudget)
 {
+    COperation op(*this);
     std::vector<CNode*> todo {&node};
     while (!todo.empty() && nBudget > 0) {
         CNode* p = todo.back();
@@ -441,6 +474,7 @@ void CValueTree::ExpandAll(CNode& node, int nBudget)
 
 bool CValueTree::More(CNode& node)
 {
+    COperation op(*this);
     if (!LoadPage(node, false))
         return false;
     m_open[Key(node)] = (long long)node.children.size();
@@ -450,6 +484,7 @@ bool CValueTree::More(CNode& node)
 
 bool CValueTree::Stringify(CNode& node)
 {
+    COperation op(*this);
     if (!m_fetch || node.nRoot >= m_exprs.size())
         return false;
     std::string reply;

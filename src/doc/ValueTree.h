@@ -78,7 +78,8 @@ public:
 
     // The roots: the expressions the debugger evaluates and the value texts the list has for
     // them (a root shows the list's value). A root of an expression already shown keeps its
-    // loaded nodes until the next Refresh.
+    // loaded nodes until the next Refresh. Given while an operation below waits for the debugger
+    // (new values come in meanwhile), they replace the roots once it has ended.
     void SetRoots(const std::vector<std::string>& exprs, const std::vector<std::string>& values);
     size_t GetRootCount() const { return m_roots.size(); }
     const CNode& GetRoot(size_t i) const { return *m_roots[i]; }
@@ -114,6 +115,8 @@ public:
     bool IsOpenKey(const CNode& node) const { return m_open.count(Key(node)) != 0; }
 
 private:
+    friend class COperation;
+    void ApplyRoots(const std::vector<std::string>& exprs, const std::vector<std::string>& values);
     std::string Key(const CNode& node) const;
     bool Load(CNode& node, long long nWanted);
     bool LoadPage(CNode& node, bool bFirst);
@@ -124,5 +127,8 @@ private:
     std::vector<std::unique_ptr<CNode>> m_roots;
     std::vector<std::string> m_exprs;
     std::map<std::string, long long> m_open;   // open nodes by Key: how many children were loaded
-    std::vector<CRow> m_rows;
+    std::vector<CRow> m_rows;   // rebuilt after every change, so they are valid during a fetch
+    int m_nOperations = 0;      // operations running (a fetch serves events, which may nest)
+    bool m_bRootsPending = false;
+    std::vector<std::string> m_pendingExprs, m_pendingValues;
 };

@@ -4,6 +4,7 @@
 #include "doc/FakeTreeDebugger.h"
 #include "doc/ValueTree.h"
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 // The rows as "depth:name" ("depth:more" for a more row).
@@ -209,4 +210,22 @@ TEST(ValueTreeNodes, OpenNodesAreAskedAgainAfterAStopAndOnlyThey)
     all.SetRoots({"$d"}, {"{...}"});
     all.ExpandAll(NodeAt(all, 0));
     EXPECT_EQ(all.GetRows().size(), 1u + 3u + 100u + 1u);
+}
+
+TEST(ValueTreeNodes, RootsGivenWhileAFetchWaitsComeAfterIt)
+{
+    FakeDebugger dbg;
+    CValueTree* pTree = nullptr;
+    bool bNested = false;
+    // New values arrive while the debugger is asked (the wait serves events): the roots change.
+    CValueTree tree([&](const std::string& c, std::string& r) {
+        if (!std::exchange(bNested, true))
+            pTree->SetRoots({"$y", "$d"}, {"2", "{...}"});
+        return dbg(c, r);
+    });
+    pTree = &tree;
+    tree.SetRoots({"$d"}, {"{...}"});
+    ASSERT_TRUE(tree.Expand(NodeAt(tree, 0)));
+    EXPECT_EQ(RowNames(tree), (std::vector<std::string>{"0:$y", "0:$d", "1:{list}", "1:{self}", "1:{str}"}))
+        << "the open node kept, the new roots taken once the fetch was done";
 }
