@@ -1,5 +1,5 @@
-# Breakpoints: set, confirm, conditions, delete, check, set while the script runs, and files
-# compiled again after their breakpoints were set.
+# Breakpoints: set, confirm, conditions (compiled once, seeing each hit's lexicals), delete,
+# check, set while the script runs, and files compiled again after their breakpoints were set.
 use strict;
 use warnings;
 use FindBin;
@@ -154,6 +154,171 @@ PART
     is $gui->reply, "2\n", 'second round';
     $gui->command('q');
     $gui->wait_eof;
+};
+
+# Conditions are compiled once where they stand; at every hit they see the lexicals the
+# statement sees (a new call, a recursion, a variable made anew each time round a loop, "&name;"
+# calls), the globals as they are then and @_; a die or a run past the time limit still holds.
+# [name, breakpoint line, condition, expression shown at each stop, stops, output, script]
+my @cases = (
+    ['a sub called again: its lexicals are new', 3, '$v == 30', '$n', ['3:3'], '', <<'PL'],
+sub f { my ($n) = @_;
+    my $v = $n * 10;
+    return $v;
+}
+f($_) for 1 .. 5;
+PL
+    ['a recursion: each depth its own lexicals, twice over', 2, '$n == 2', '$n',
+        ['2:2', '2:2'], "24\n24\n", <<'PL'],
+sub fact { my ($n) = @_;
+    return $n <= 1 ? 1 : $n * fact($n - 1);
+}
+print fact(4), "\n";
+print fact(4), "\n";
+PL
+    ['a loop whose lexical a closure keeps: made anew each time round', 5,
+        '$sq == 9 || $sq == 16', '$i', ['5:3', '5:4'], "15\n", <<'PL'],
+my (@subs, $sum);
+for my $i (1 .. 5) {
+    my $sq = $i * $i;
+    push @subs, sub { $sq };
+    $sum += $i;
+}
+print "$sum\n";
+PL
+    ['the same in a sub, the condition calling a sub of the script', 6, 'main::big($sq)', '$i',
+        ['6:4', '6:5'], '', <<'PL'],
+sub big { $_[0] > 10 }
+sub run { my @keep;
+    for my $i (1 .. 5) {
+        my $sq = $i * $i;
+        push @keep, sub { $sq };
+        my $z = $i;
+    }
+}
+run();
+PL
+    ['lexicals changed between hits, and by the condition itself', 4,
+        '++$hits == 3 || $count == 5', '$count', ['4:3', '4:5'], "hits=6\n", <<'PL'],
+my ($count, $hits) = (0, 0);
+while ($count < 6) {
+    $count++;
+    $count += 0;
+}
+print "hits=$hits\n";
+PL
+    ['globals: local values, another package through our', 6, '$g == 3 || $lim + 1 == $g', '$g',
+        ['6:3', '6:6'], '', <<'PL'],
+package Other; our $lim = 5;
+package main;
+our $g = 0;
+sub h {
+    local $g = $_[0] * 1;
+    return $g;
+}
+h($_) for 1 .. 6;
+PL
+    ['@_ of the call, its count and what shift left', 3, '$_[0] eq "b" && @_ == 1', '$first',
+        ['3:2'], '', <<'PL'],
+sub k { my $first = shift;
+    my $rest = "@_";
+    return $rest;
+}
+k(1, 'a'); k(2, 'b'); k(3, 'b', 'c'); k(4, 'c');
+PL
+    ['a condition that dies counts as true', 3,
+        'die "boom\n" if $n == 2; $n == 4 && 1 / ($n - 4)', '$n', ['3:2', '3:4'], '', <<'PL'],
+sub d { my ($n) = @_;
+    my $m = $n;
+    return $m;
+}
+d($_) for 1 .. 5;
+PL
+    ['one that only compares dies the same', 3, '$n == 4 && 1 / ($n - 4)', '$n',
+        ['3:4'], '', <<'PL'],
+sub d { my ($n) = @_;
+    my $m = $n;
+    return $m;
+}
+d($_) for 1 .. 5;
+PL
+    ['"&name;" calls share @_ but not lexicals', 4, '$x == 1', '$depth',
+        ['4:1', '4:1'], '', <<'PL'],
+sub walk {
+    my $depth = $_[0];
+    my $x = $depth;
+    if ($depth < 3) { $_[0]++; &walk; }
+}
+my ($p, $q) = (0, 0);
+walk($p); walk($q);
+PL
+);
+
+for my $case (@cases) {
+    my ($name, $line, $cond, $expr, $stops, $out, $script) = @$case;
+    subtest $name => sub {
+        my $gui = FakeGui->start(script => $script);
+        $gui->next_stop;
+        $gui->command("b $line $cond");
+        $gui->next_stop;
+        is_deeply stops_with($gui, $expr), $stops, 'stops';
+        $gui->command('q');
+        $gui->wait_eof;
+        is $gui->stdout, $out, 'the script ran as without breakpoints';
+        is $gui->stderr, '', 'the debugger stayed attached';
+    };
+}
+
+# A value the condition reads runs code of the script: the time limit ends it (it holds) and the
+# script's code runs at every hit as it would with the condition evaluated each time.
+subtest 'tied values and slow subs: the time limit still ends the condition' => sub {
+    my $gui = FakeGui->start(script => <<'PL');
+package Slow; my $fetches = 0;
+sub TIESCALAR { bless {}, shift } sub FETCH { select undef, undef, undef, 3 if ++$fetches == 3; 0 }
+package main;
+sub slow { select undef, undef, undef, 3 if $_[0] == 4; 0 }
+tie my $t, 'Slow';
+for my $i (1 .. 5) {
+    my $j = $i;
+    my $k = $i;
+}
+print "fetched $fetches\n";
+PL
+    $gui->next_stop;
+    for my $bp ('b 7 $t == 1', 'b 8 slow($i)') {
+        $gui->command($bp);
+        $gui->next_stop;
+    }
+    is_deeply stops_with($gui, '$i'), ['7:3', '8:4'], 'a tied read and a sub past the limit hold';
+    $gui->command('q');
+    $gui->wait_eof;
+    is $gui->stdout, "fetched 5\n", 'one fetch per hit';
+};
+
+subtest 'a condition changed, and B left out of the symbol table' => sub {
+    my $gui = FakeGui->start(script => <<'PL');
+my $total = 0;
+for my $i (1 .. 6) {
+    $total += $i;
+}
+print exists $main::{'B::'} ? "B\n" : "no B\n", exists $INC{'B.pm'} ? "B.pm\n" : "no B.pm\n";
+PL
+    $gui->next_stop;
+    $gui->command('b 3 $i == 2 || $i == 3');
+    $gui->next_stop;
+    $gui->command('c');
+    $gui->next_stop;
+    $gui->command('c');
+    is $gui->next_stop->[-2]{value}, 3, 'second stop';
+    $gui->command('e $i');
+    $gui->next_stop;
+    is $gui->reply, "3\n", 'where the first condition holds';
+    $gui->command('b 3 $total >= 10');
+    $gui->next_stop;
+    is_deeply stops_with($gui, '$i'), ['3:5', '3:6'], 'then where the new one holds';
+    $gui->command('q');
+    $gui->wait_eof;
+    is $gui->stdout, "no B\nno B.pm\n", 'no package of B left, B.pm not loaded';
 };
 
 done_testing;

@@ -26,6 +26,7 @@ sub prelude {
 
 our $want_list = 0;     # run_code evaluates in list context
 our $frame = 0;         # run_code evaluates in this frame of the call stack (Frames.pm; 0: the stop's)
+our $compiled;          # run_code runs this code instead of compiling $evalarg (Conditions.pm)
 our $quiet = 1;         # run_code drops the warnings of what it runs
 our $limit = 0;         # run_code stops what it runs after this many seconds (0: no limit)
 
@@ -58,7 +59,8 @@ sub run_code {
         # The outer eval takes a cut that comes after the inner one has ended.
         eval {
             alarm $limit if $limit;
-            if ($frame)        { @v = $want_list ? run_in_frame(1) : scalar run_in_frame(0) }
+            if ($compiled)     { $v[0] = eval { &$compiled } }
+            elsif ($frame)     { @v = $want_list ? run_in_frame(1) : scalar run_in_frame(0) }
             elsif ($want_list) { @v = eval prelude() . $evalarg . "\n;" }
             else               { $v[0] = eval prelude() . $evalarg . "\n;" }
             $err = $@;
@@ -167,9 +169,15 @@ sub watch_values {
 }
 
 # Evaluated like a watch; a condition that dies counts as true, so a typo does not hide a stop.
+# Where it was evaluated once, it runs compiled (Devel::Perlscope::Conditions).
 sub condition_holds {
     return 1 if $evalarg eq DEFAULT_CONDITION || $evalarg !~ /\S/;
-    my ($ok, $v) = &run_code;
+    load('Devel/Perlscope/Conditions.pm') unless defined &cond_run;
+    my ($ok, $v) = &cond_run;
+    if (!defined $ok) {
+        ($ok, $v) = &run_code;
+        &cond_prepare;
+    }
     return $ok ? !!$v : 1;
 }
 

@@ -1,0 +1,378 @@
+# Devel::Perlscope::Conditions: breakpoint conditions run without a string eval at every hit.
+# The first time a condition is checked where it stands, it is evaluated as any expression is
+# (Devel::Perlscope::Eval), and then compiled once, outside the script's scope, as a sub whose
+# variables stand for the script's lexicals it names; at each later hit those names are bound
+# to the lexicals the statement sees at that moment, read from the running sub's pad (through
+# B's XS code), so a recursion, a new call or a variable made anew each time round a loop is
+# seen as the statement sees it. Compiled when a condition is first checked.
+package DB;
+
+# strict vars and subs (not refs: the bindings are made in the symbol table), all warnings and
+# "no overloading" (addresses of references), set as the pragmas set them
+BEGIN { $^H |= 0x600 | 0x01000000; ${^WARNING_BITS} = "\x55" x 32 }
+
+our ($single, $signal, $trace, $frame, $want_list, $evalarg, $evalpkg, $stop_file, $stop_line);
+our $compiled;      # the code run_code runs instead of compiling $evalarg
+our @cond_refs;     # while a compiled condition runs: references to the lexicals it names
+
+BEGIN {
+    my %constant = (
+        COND_VARS => 'DB::CondVars',    # the package whose variables stand for the lexicals
+        COND_MARK => '$__perlscope_condition',   # declared first in the body that is compiled
+        PADNAMEF_OUTER => 1, PADNAMEF_OUR => 0x10, CVF_UNIQUE => 0x100, OPF_KIDS => 4,
+        OPF_WANT => 3, OPF_WANT_SCALAR => 2,
+        MAX_PADS => 32,                 # pads (calls, depths) remembered per breakpoint
+        MAX_PREPARES => 64,             # compilations per breakpoint before it is always evaluated
+    );
+    $DB::{$_} = \$constant{$_} for keys %constant;
+}
+
+# Breakpoint "FILE\0LINE" => the compiled form of its condition:
+#   text     the condition it was compiled from
+#   slow     1: always evaluated as any expression (the condition or where it stands does not fit)
+#   code     the compiled sub; layout, what it was compiled for ("main"/"sub" and the slots)
+#   main     1: it stands in the main program; else in a sub called with its own @_
+#   slots    per lexical it names, in order: [in the main program's pad (1) or the sub's (0),
+#            index in that pad]
+#   pads     address of a call's @_ => that call's pad (weak), for a sub
+#   main_pad the main program's pad, when a slot is in it
+#   plain    the condition only reads variables and compares, computes and tests their values:
+#            the globs of the globals it reads; it runs without the time limit while none of
+#            the values it reads is tied or a reference (nothing of the script's can run then,
+#            and it ends at once)
+#   lean     the compiled sub without the script's $@, $! ... put back, for a plain condition
+#            that reads none of them
+#   prepares how often it was compiled or a pad was added
+our %cond_at;
+
+# The globs of the script's variables that DB::DB keeps in @saved while it stops.
+my $saved_var = qr/\A\*main::(?:[\@!,\/\\]|\cE|\cW)\z/;
+
+# Words after which a condition compiled once would not act as one compiled at each hit: code
+# run while it compiles, state kept between runs, a look at the call stack or at the scope's
+# other lexicals, localising a lexical.
+my $unfit = qr/\b(?:eval|evalbytes|caller|__SUB__|BEGIN|UNITCHECK|CHECK|INIT|END|use|no|state
+                 |local|our|sub|format|goto|__END__|__DATA__|require|do)\b
+              |^\s*\#\s*line\b|\(\?\??\{/xm;
+
+# Whether the hit is one only a breakpoint can have made: perl called DB::DB for the flagged
+# statement of the line (nothing else asks for a stop), so the statement is the one the condition
+# was compiled for. Evaluations in another frame or in list context are not conditions'.
+sub cond_clean {
+    return !$single && !$signal && !$trace && !$frame && !$want_list;
+}
+
+# Runs the breakpoint's compiled condition: (1, value) or (0, error) as run_code gives them, or
+# nothing when it has to be evaluated as any expression. Called with "&": @_ is the script's.
+sub cond_run {
+    return if $single || $signal || $trace || $frame || $want_list;   # see cond_clean
+    my $e = $cond_at{"$stop_file\0$stop_line"};
+    return unless $e && $e->{code} && $e->{text} eq $evalarg;
+    my $kind = Devel::Perlscope::Conditions::frame_kind();
+    my $pad;
+    if ($e->{main}) {
+        return unless $kind eq 'main';
+    } else {
+        return unless $kind eq 'sub';
+        $pad = $e->{pads}{0 + \@_};
+        return unless $pad && 0 + \$pad->[0] == 0 + \@_;
+    }
+    local @cond_refs;
+    for my $slot (@{ $e->{slots} }) {
+        push @cond_refs, \(($slot->[0] ? $e->{main_pad} : $pad)->[$slot->[1]]);
+    }
+    if (!$e->{plain} || !cond_values_plain($e->{plain})) {
+        local $compiled = $e->{code};
+        return &run_code;
+    }
+    local $SIG{__WARN__} = \&cond_quiet;
+    local $SIG{__DIE__} if defined $SIG{__DIE__};
+    my $code = $e->{lean} || $e->{code};
+    my $v = eval { &$code };
+    return ref $@ || length $@ ? (0, $@) : (1, $v);
+}
+
+sub cond_quiet { }
+
+# Whether the values a plain condition reads now are plain: nothing tied, no reference (which
+# may be an object whose overloaded operators would run); a tied value is not read here. The
+# lexicals are in @cond_refs, the globals' globs in @$globs.
+sub cond_values_plain {
+    my ($globs) = @_;
+    for my $r (@cond_refs) {
+        my $type = ref $r;
+        if ($type eq 'SCALAR') { return 0 if tied $$r || ref $$r }
+        elsif ($type eq 'ARRAY') { return 0 if tied @$r }
+        elsif ($type eq 'HASH') { return 0 if tied %$r }
+        else { return 0 }
+    }
+    for my $g (@$globs) {
+        my $sv = *{$g}{SCALAR};
+        return 0 if tied $$sv || ref $$sv;
+        my ($av, $hv) = (*{$g}{ARRAY}, *{$g}{HASH});
+        return 0 if $av && tied @$av || $hv && tied %$hv;
+    }
+    return 1;
+}
+
+# After a condition was evaluated as any expression at a hit only a breakpoint makes: compiles
+# it for the later hits, or learns the pad of this call. Called with "&": @_ is the script's.
+sub cond_prepare {
+    return unless cond_clean();
+    my $key = "$stop_file\0$stop_line";
+    my $e = $cond_at{$key};
+    $e = $cond_at{$key} = { text => $evalarg, prepares => 0 } unless $e && $e->{text} eq $evalarg;
+    return if $e->{slow};
+    my $kind = Devel::Perlscope::Conditions::frame_kind();
+    if (!$kind || $evalarg =~ $unfit || ++$e->{prepares} > MAX_PREPARES) {
+        %$e = (text => $evalarg, slow => 1);
+        return;
+    }
+    my $scope = &cond_scope;
+    if (!$scope || ($scope->{main} ? 'main' : 'sub') ne $kind
+        || !$scope->{main} && 0 + \$scope->{pad}[0] != 0 + \@_) {
+        %$e = (text => $evalarg, slow => 1);
+        return;
+    }
+    my $layout = join ',', $scope->{main} ? 'main' : 'sub', map { "@$_" } @{ $scope->{slots} };
+    if (!$e->{code} || $e->{layout} ne $layout) {
+        my $code = cond_compile($scope);
+        if (!$code) { %$e = (text => $evalarg, slow => 1); return }
+        %$e = (text => $evalarg, prepares => $e->{prepares}, code => $code, layout => $layout,
+               main => $scope->{main}, slots => $scope->{slots}, pads => {},
+               plain => cond_plain($scope));
+        $e->{lean} = cond_compile($scope, 1)
+            if $e->{plain} && !grep { $$_ =~ $saved_var } @{ $e->{plain} };
+    }
+    $e->{main_pad} = $scope->{main_pad} if $scope->{main_pad};
+    return if $scope->{main};
+    my $pads = $e->{pads};
+    for my $k (keys %$pads) { delete $pads->{$k} unless defined $pads->{$k} }
+    %$pads = () if keys %$pads >= MAX_PADS;
+    $pads->{0 + \@_} = $scope->{pad};
+    weaken_ref(\$pads->{0 + \@_});
+}
+
+# Where the statement stands, as B sees it: the condition compiled in the script's scope (never
+# run) names the lexicals it captures; they are found in the running sub's pad, or the main
+# program's. Returns { main, pad, main_pad, slots, names (of the lexicals), ours (package =>
+# [names]) } or undef when they are not all there or the condition does not compile.
+sub cond_scope {
+    # The eval in it keeps the sub's way out to the scope it was compiled in.
+    my $probe = cond_eval(prelude() . 'sub { my ' . COND_MARK . "; $evalarg\n;eval '' }")
+        or return undef;
+    load('Devel/Perlscope/Frames.pm') unless defined &b_call;
+    my %fn = map { $_ => Devel::Perlscope::Native::fn('B', $_) } qw(svref_2object main_cv
+        CV::PADLIST CV::OUTSIDE CV::DEPTH CV::CvFLAGS PADLIST::ARRAYelt PADNAMELIST::ARRAY
+        PADNAME::PV PADNAME::FLAGS PADNAME::OURSTASH HV::NAME AV::ARRAY SV::object_2svref);
+    return undef if grep { !$_ } values %fn;
+    my ($scope) = b_call(sub {
+        my $cv = $fn{svref_2object}->($probe);
+        my ($names, $values) = cond_pad($cv, 1, \%fn) or return undef;
+        my (@captured, %ours, $marked);
+        for my $i (0 .. $#$names) {
+            my $pn = $names->[$i];
+            next unless ref $pn && $$pn;
+            my $name = $fn{'PADNAME::PV'}->($pn);
+            next unless defined $name;
+            $marked = 1 if $name eq COND_MARK;
+            my $flags = $fn{'PADNAME::FLAGS'}->($pn);
+            next unless $flags & PADNAMEF_OUTER;
+            return undef unless $name =~ /\A[\$\@%]\w+\z/;
+            if ($flags & PADNAMEF_OUR) {
+                my $stash = $fn{'PADNAME::OURSTASH'}->($pn);
+                my $pkg = ref $stash && $$stash ? $fn{'HV::NAME'}->($stash) : undef;
+                return undef unless defined $pkg;
+                push @{ $ours{$pkg} }, $name;
+            } else {
+                push @captured, [$name, ${ $values->[$i] }];
+            }
+        }
+        # A condition that closed the sub early leaves the mark out of what came back.
+        return undef unless $marked;
+        my $eval_cv = $fn{'CV::OUTSIDE'}->($cv);
+        return undef unless ref $eval_cv eq 'B::CV';
+        my $sub = $fn{'CV::OUTSIDE'}->($eval_cv);
+        return undef unless ref $sub eq 'B::CV';
+        my $main_cv = $fn{main_cv}->();
+        my $main = $$sub == $$main_cv;
+        return undef if !$main && $fn{'CV::CvFLAGS'}->($sub) & CVF_UNIQUE;   # eval, require
+        my $depth = $main ? 1 : $fn{'CV::DEPTH'}->($sub);
+        my (undef, $pad_values, $pad) = cond_pad($sub, $depth, \%fn) or return undef;
+        my %at = cond_addresses($pad_values);
+        my (%main_at, $main_pad);
+        my @slots;
+        for my $c (@captured) {
+            if (exists $at{ $c->[1] }) { push @slots, [0, $at{ $c->[1] }]; next }
+            return undef if $main;
+            if (!$main_pad) {
+                (undef, my $main_values, $main_pad) = cond_pad($main_cv, 1, \%fn) or return undef;
+                %main_at = cond_addresses($main_values);
+            }
+            return undef unless exists $main_at{ $c->[1] };
+            push @slots, [1, $main_at{ $c->[1] }];
+        }
+        return {
+            main => $main ? 1 : 0, slots => $main ? [map { [1, $_->[1]] } @slots] : \@slots,
+            pad => $fn{'SV::object_2svref'}->($pad),
+            main_pad => $main ? $fn{'SV::object_2svref'}->($pad)
+                      : $main_pad ? $fn{'SV::object_2svref'}->($main_pad) : undef,
+            names => [map { $_->[0] } @captured], ours => \%ours,
+        };
+    });
+    return $scope;
+}
+
+# The names and values of the pad of $cv (a B object) at $depth, and the pad itself: ([names],
+# [values], pad), or nothing.
+sub cond_pad {
+    my ($cv, $depth, $fn) = @_;
+    my $padlist = $fn->{'CV::PADLIST'}->($cv);
+    return unless ref $padlist && $$padlist && $depth >= 1;
+    my $pad = $fn->{'PADLIST::ARRAYelt'}->($padlist, $depth);
+    return unless ref $pad && $$pad;
+    return ([$fn->{'PADNAMELIST::ARRAY'}->($fn->{'PADLIST::ARRAYelt'}->($padlist, 0))],
+            [$fn->{'AV::ARRAY'}->($pad)], $pad);
+}
+
+# Address of each value of a pad => its index.
+sub cond_addresses {
+    my ($values) = @_;
+    my %at;
+    for my $i (1 .. $#$values) {
+        my $v = $values->[$i];
+        $at{$$v} = $i if ref $v && $$v && ref $v ne 'B::SPECIAL';
+    }
+    return %at;
+}
+
+# Compiles the condition once, outside the script's scope, in its package and under its pragmas:
+# each lexical it names is a variable of COND_VARS that stands for the reference given in
+# @cond_refs while it runs, each "our" it names is declared in the package it belongs to.
+sub cond_compile {
+    my ($scope, $lean) = @_;
+    my @names = @{ $scope->{names} };
+    my %globs;
+    my $bind = '';
+    for my $i (0 .. $#names) {
+        my $glob = COND_VARS . '::' . substr($names[$i], 1);
+        $bind .= "local *$glob; " unless $globs{$glob}++;
+        $bind .= "*$glob = \$DB::cond_refs[$i]; ";
+    }
+    $bind .= '($@, $!, $^E, $,, $/, $\, $^W) = @DB::saved; ' unless $lean;
+    return cond_eval(cond_declarations($scope) . 'sub { my ' . COND_MARK . "; $bind$evalarg\n}");
+}
+
+# The pragmas, the declarations of the names the condition uses and its package.
+sub cond_declarations {
+    my ($scope) = @_;
+    my @names = @{ $scope->{names} };
+    my $decl = @names ? 'package ' . COND_VARS . '; our (' . join(', ', @names) . '); ' : '';
+    for my $pkg (sort keys %{ $scope->{ours} }) {
+        $decl .= "package $pkg; our (" . join(', ', @{ $scope->{ours}{$pkg} }) . '); ';
+    }
+    return prelude() . $decl . "package $evalpkg; ";
+}
+
+# Compiles $text, which gives a sub; the sub or undef. Warnings go nowhere; "exit" and "exec"
+# call the overrides that refuse them, as they do when the condition is evaluated.
+sub cond_eval {
+    my ($text) = @_;
+    my $code;
+    {
+        local $SIG{__DIE__};
+        local $SIG{__WARN__} = \&cond_quiet;
+        local *CORE::GLOBAL::exit = \&refuse_exit;
+        local *CORE::GLOBAL::exec = \&refuse_exec;
+        $code = eval $text;
+    }
+    return ref $code eq 'CODE' ? $code : undef;
+}
+
+# The ops a plain condition is made of (see %cond_at): reading scalars, constants; comparing,
+# computing, testing. Besides: the sizes of arrays and hashes (in scalar context).
+my %plain_op = map { $_ => 1 } qw(leavesub lineseq nextstate dbstate null scope pushmark list
+    stub const padsv gvsv gv rv2sv and or xor dor not cond_expr defined length concat stringify
+    lt gt le ge eq ne ncmp slt sgt sle sge seq sne scmp i_lt i_gt i_le i_ge i_eq i_ne i_ncmp
+    add subtract multiply divide modulo negate i_add i_subtract i_multiply i_divide i_modulo
+    i_negate abs int bit_and bit_or bit_xor complement left_shift right_shift);
+my %size_op = map { $_ => 1 } qw(padav padhv rv2av rv2hv);
+
+# Whether the condition is plain (see %cond_at): the globs of the script's globals it reads, or
+# undef. Looked at in the condition compiled alone, where the lexicals it names are variables of
+# COND_VARS: a dereference reads a glob only.
+sub cond_plain {
+    my ($scope) = @_;
+    my $code = cond_eval(cond_declarations($scope) . "sub { $evalarg\n}") or return undef;
+    my %fn = map { $_ => Devel::Perlscope::Native::fn('B', $_) } qw(svref_2object CV::ROOT
+        CV::PADLIST PADLIST::ARRAYelt AV::ARRAYelt OP::name OP::flags OP::sibling UNOP::first
+        PADOP::padix SVOP::gv GV::STASH HV::NAME SV::object_2svref);
+    return undef if grep { !$_ } values %fn;
+    my ($globs) = b_call(sub {
+        my $cv = $fn{svref_2object}->($code);
+        my $pad = $fn{'PADLIST::ARRAYelt'}->($fn{'CV::PADLIST'}->($cv), 1);
+        my (%globs, @todo);
+        @todo = ($fn{'CV::ROOT'}->($cv));
+        while (my $op = shift @todo) {
+            next unless ref $op && $$op;
+            my $name = $fn{'OP::name'}->($op);
+            my $flags = $fn{'OP::flags'}->($op);
+            my $kid = $flags & OPF_KIDS ? $fn{'UNOP::first'}->($op) : undef;
+            return undef unless $plain_op{$name}
+                || $size_op{$name} && ($flags & OPF_WANT) == OPF_WANT_SCALAR;
+            if ($name =~ /\Arv2/) {
+                return undef unless ref $kid && $$kid && $fn{'OP::name'}->($kid) eq 'gv';
+            }
+            if ($name eq 'gvsv' || $name eq 'gv') {
+                my $gv = ref $op eq 'B::PADOP'
+                    ? $fn{'AV::ARRAYelt'}->($pad, $fn{'PADOP::padix'}->($op))
+                    : $fn{'SVOP::gv'}->($op);
+                return undef unless ref $gv eq 'B::GV';
+                my $stash = $fn{'GV::STASH'}->($gv);
+                next if ref $stash && $$stash && $fn{'HV::NAME'}->($stash) eq COND_VARS;
+                $globs{$$gv} ||= $fn{'SV::object_2svref'}->($gv);
+            }
+            for (; ref $kid && $$kid; $kid = $fn{'OP::sibling'}->($kid)) {
+                push @todo, $kid;
+            }
+        }
+        return [values %globs];
+    });
+    return $globs;
+}
+
+# Makes the reference in $$ref weak, when this perl can: a pad kept here must not keep a sub
+# that is gone (and what it captured) alive.
+sub weaken_ref {
+    my ($ref) = @_;
+    my $weaken = defined &builtin::weaken ? \&builtin::weaken : return;
+    local $SIG{__WARN__} = sub { };     # experimental in this perl
+    $weaken->($$ref);
+}
+
+package Devel::Perlscope::Conditions;
+
+BEGIN { $^H |= 0x602; ${^WARNING_BITS} = "\x55" x 32 }
+
+my $db_frame = 1;   # how far up DB::DB was found last time
+
+# The frame the stop stands in: 'main' for the main program, 'sub' for a sub called with its own
+# @_, '' for anything else (a string eval, a required file, a sub called as "&name;"). DB::DB's
+# frame is the innermost one called from outside package DB; the stop stands in the frame above
+# it, or in an eval {} there, which runs in its sub's pad. (caller() in this package leaves
+# @DB::args alone.)
+sub frame_kind {
+    my $k = $db_frame;
+    unless ((caller $k // 'DB') ne 'DB' && (caller $k - 1) eq 'DB') {
+        for ($k = 1; (caller $k // '') eq 'DB'; $k++) { }
+        return '' unless defined caller $k;
+        $db_frame = $k;
+    }
+    for (my $i = $k + 1; ; $i++) {
+        my @c = caller $i or return 'main';
+        next if $c[3] eq '(eval)' && !defined $c[6] && !$c[7];
+        return $c[3] ne '(eval)' && $c[4] ? 'sub' : '';
+    }
+}
+
+1;
