@@ -1,4 +1,5 @@
-// CEvaluateDlg: the expression box, Evaluate through the watch exchange, and Add to watches.
+// CEvaluateDlg: the expression box, Evaluate through the watch exchange, the value's tree and
+// full text, and Add to watches.
 #include "dialogs/EvaluateDlg.h"
 #include "dialogs/DebugDialogLayout.h"
 #include "doc/DebuggerCommands.h"
@@ -7,17 +8,40 @@
 #include "platform/StringTable.h"
 #include "ui/HistoryCombo.h"
 #include "ui/WndUtil.h"
+#include "views/ExprListView.h"
+#include "views/ViewUtil.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+// The value's tree: a read-only expression list of the one expression evaluated, without the row
+// for a new expression.
+class CEvalTreeView : public CExprListView {
+public:
+    using CExprListView::CExprListView;
+    void LoadNames() override
+    {
+        m_names.clear();
+        if (!m_strExpr.empty())
+            m_names.push_back(m_strExpr);
+    }
+    bool IsEditable() const override { return false; }
+    bool HasTrailingRow() const override { return false; }
+
+    std::string m_strExpr;   // the expression evaluated (UTF-8); empty: none
+};
+}
 
 CEvaluateDlg::CEvaluateDlg(CScriptDoc* pDoc, QWidget* pParent)
     : CBaseDialog(IDD, pParent), m_pDoc(pDoc), m_pExpression(new CHistoryCombo(this)),
-      m_pResult(new QLineEdit(this)),
+      m_pResult(new QLineEdit(this)), m_pTree(new CEvalTreeView(this)), m_pFullText(new QPlainTextEdit(this)),
       m_pEvaluate(AddButton(this, IDC_EVALUATE, QStringLiteral("&Evaluate"))),
       m_pAddWatch(AddButton(this, IDC_ADD_WATCH, QStringLiteral("&Add to watches")))
 {
@@ -26,6 +50,10 @@ CEvaluateDlg::CEvaluateDlg(CScriptDoc* pDoc, QWidget* pParent)
     SetCtrlId(m_pExpression, IDC_EXPRESSION);
     SetCtrlId(m_pResult, IDC_RESULT);
     m_pResult->setReadOnly(true);
+    SetCtrlId(m_pTree, IDC_TREE);
+    SetCtrlId(m_pFullText, IDC_FULL_TEXT);
+    m_pFullText->setReadOnly(true);
+    m_pFullText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_pExpression->setMinimumWidth(360);
     m_pEvaluate->setDefault(true);
 
@@ -34,6 +62,10 @@ CEvaluateDlg::CEvaluateDlg(CScriptDoc* pDoc, QWidget* pParent)
     grid->addWidget(m_pExpression, 0, 1);
     grid->addWidget(AddLabel(this, QStringLiteral("Value:"), m_pResult), 1, 0);
     grid->addWidget(m_pResult, 1, 1);
+    grid->addWidget(m_pTree, 2, 0, 1, 2);
+    grid->addWidget(m_pFullText, 3, 0, 1, 2);
+    grid->setRowStretch(2, 2);
+    grid->setRowStretch(3, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_pEvaluate);
@@ -53,6 +85,9 @@ void CEvaluateDlg::OnInitDialog()
     SetDebuggerFont(m_pExpression);
     // A line edit keeps its text margins when its font changes.
     SetDebuggerFont(m_pResult);
+    SetDebuggerFont(m_pFullText);
+    m_pTree->SetViewFont(m_pResult->font());
+    m_pTree->setMinimumHeight(8 * m_pTree->GetLineHeight());
     LoadDialogHistory(m_pExpression, kHistorySection);
     OnExpressionChanged();
     m_pExpression->setFocus();
@@ -62,6 +97,9 @@ void CEvaluateDlg::OnExpressionChanged()
 {
     // A value shown belongs to the text it was evaluated for.
     m_pResult->clear();
+    m_pFullText->clear();
+    static_cast<CEvalTreeView*>(m_pTree)->m_strExpr.clear();
+    m_pTree->GetRequestText();
     const bool bText = !m_pExpression->currentText().isEmpty();
     m_pEvaluate->setEnabled(bText);
     m_pAddWatch->setEnabled(bText);
@@ -75,8 +113,19 @@ bool CEvaluateDlg::GetEvalExpression(std::string& strExpr) const
 
 void CEvaluateDlg::ShowEvalResult(const std::string& strText)
 {
-    if (!m_strLastExpr.empty())
-        m_pResult->setText(BytesToDisplay(strText));
+    if (m_strLastExpr.empty())
+        return;
+    m_pResult->setText(BytesToDisplay(strText));
+    m_pFullText->setPlainText(BytesToDisplay(strText));
+    static_cast<CEvalTreeView*>(m_pTree)->m_strExpr = m_strLastExpr;
+    m_pTree->GetRequestText();
+    m_pTree->SetValues(strText);
+    // The debugger can be asked for the nodes once its call that brought the value has returned.
+    const QPointer<CExprListView> tree(m_pTree);
+    QTimer::singleShot(0, m_pTree, [tree] {
+        if (tree && tree->GetTrailingRow() > 0 && !tree->GetTree().GetRoot(0).bOpen)
+            tree->ExpandRow(0);
+    });
 }
 
 void CEvaluateDlg::OnEvaluate()

@@ -126,9 +126,9 @@ CExprListView::CExprListView(QWidget* pParent) : CLineView(pParent)
 
 int CExprListView::GetLineCount()
 {
-    const int nRows = GetTrailingRow();
-    m_nCurLine = std::clamp(m_nCurLine, 0, nRows);
-    return nRows + 1;
+    const int nRows = GetTrailingRow() + (HasTrailingRow() ? 1 : 0);
+    m_nCurLine = std::clamp(m_nCurLine, 0, std::max(0, nRows - 1));
+    return nRows;
 }
 
 const CValueTree::CRow* CExprListView::RowAt(int line) const
@@ -213,7 +213,7 @@ void CExprListView::DrawLeftMargin(CDC& dc, const RECT& cell, int line)
 
 void CExprListView::DrawLine(CDC& dc, const RECT& row, int line, int hScroll)
 {
-    if (line != GetTrailingRow()) {
+    if (line != GetTrailingRow() || !HasTrailingRow()) {
         CLineView::DrawLine(dc, row, line, hScroll);
         return;
     }
@@ -611,6 +611,9 @@ void CExprListView::mousePressEvent(QMouseEvent* e)
     }
     setFocus(Qt::MouseFocusReason);
     const int n = GetLineCount();
+    e->accept();
+    if (n == 0)
+        return;
     const int line = std::clamp(LineFromPoint(e->position().toPoint().y()), 0, n - 1);
     SetCurLine(line);
     e->accept();

@@ -22,7 +22,8 @@ class CExprListView : public CLineView, public CCmdTarget {
 public:
     explicit CExprListView(QWidget* pParent = nullptr);
 
-    // The tree rows plus the trailing row; clamps m_nCurLine into 0 .. number of tree rows.
+    // The tree rows plus the trailing row; clamps m_nCurLine into 0 .. number of tree rows
+    // (the last tree row without a trailing row).
     int GetLineCount() override;
     // A root row: the expander glyph, the name, " = ", its value (empty before the first reply),
     // its flags once the node was asked for; rows of open nodes under it (TreeRows.h).
@@ -91,6 +92,8 @@ public:
     bool m_bStale = false;   // the values are those of an earlier stop
 
 protected:
+    // Whether the list ends with the empty row where an expression is entered.
+    virtual bool HasTrailingRow() const { return true; }
     // Whether the rows begin with what the subs left at the last stop returned (the stop's
     // returned field): the Variables list.
     virtual bool ShowsReturnedValues() const { return false; }

@@ -14,7 +14,7 @@ inline std::string TreeRec(const std::string& name, const std::string& kind, con
 
 // A debugger that holds $d = {list => [1 .. 250], self => $d, str => "3"} and answers "tree"
 // commands as the module does; it records every command.
-struct FakeDebugger {
+struct FakeTreeDebugger {
     std::vector<std::string> commands;
     bool bFail = false;
 

@@ -135,7 +135,7 @@ TEST(ValueTreeRecords, WhatSubsReturned)
 
 TEST(ValueTreeNodes, TwoLevelsOpenPagesAndMore)
 {
-    FakeDebugger dbg;
+    FakeTreeDebugger dbg;
     CValueTree tree([&](const std::string& c, std::string& r) { return dbg(c, r); });
     tree.SetRoots({"$x", "$d"}, {"1", "Foo={\"list\" => [1, 2, ...]}"});
     EXPECT_FALSE(CValueTree::HasChildren(tree.GetRoot(0))) << "a plain value cannot open";
@@ -171,7 +171,7 @@ TEST(ValueTreeNodes, TwoLevelsOpenPagesAndMore)
 
 TEST(ValueTreeNodes, OpenNodesAreAskedAgainAfterAStopAndOnlyThey)
 {
-    FakeDebugger dbg;
+    FakeTreeDebugger dbg;
     CValueTree tree([&](const std::string& c, std::string& r) { return dbg(c, r); });
     tree.SetRoots({"$d"}, {"{...}"});
     ASSERT_TRUE(tree.Refresh());
@@ -214,7 +214,7 @@ TEST(ValueTreeNodes, OpenNodesAreAskedAgainAfterAStopAndOnlyThey)
 
 TEST(ValueTreeNodes, RootsGivenWhileAFetchWaitsComeAfterIt)
 {
-    FakeDebugger dbg;
+    FakeTreeDebugger dbg;
     CValueTree* pTree = nullptr;
     bool bNested = false;
     // New values arrive while the debugger is asked (the wait serves events): the roots change.

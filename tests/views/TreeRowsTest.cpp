@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A document whose debugger also answers the tree command from a FakeDebugger.
+// A document whose debugger also answers the tree command from a FakeTreeDebugger.
 class TreeDoc : public ChannelDoc {
 public:
     void SetCommand(const std::string& strCommand) override
@@ -30,7 +30,7 @@ public:
     {
         return int(std::count_if(taken.begin(), taken.end(), [](const std::string& c) { return c.rfind("tree", 0) == 0; }));
     }
-    FakeDebugger debugger;
+    FakeTreeDebugger debugger;
 };
 
 struct TreeRowsTest : ::testing::Test {
