@@ -340,7 +340,7 @@ bool CValueTree::HasChildren(const CNode& node)
     // Before it is loaded, a root has only its value text (section 13): references are dumped
     // as [..], {..}, \.., Class=.. (or ARRAY(0x..) past the depth limit).
     const std::string& v = node.rec.strValue;
-    if (v.empty())
+    if (v.empty() || v == "[]" || v == "{}")
         return false;
     if (v[0] == '[' || v[0] == '{' || v[0] == '\\')
         return true;

@@ -141,6 +141,10 @@ TEST(ValueTreeNodes, TwoLevelsOpenPagesAndMore)
     EXPECT_FALSE(CValueTree::HasChildren(tree.GetRoot(0))) << "a plain value cannot open";
     EXPECT_TRUE(CValueTree::HasChildren(tree.GetRoot(1))) << "an object's dump can";
     EXPECT_TRUE(dbg.commands.empty()) << "nothing asked before a node is opened";
+    tree.SetRoots({"@a", "%h"}, {"[]", "{}"});
+    EXPECT_FALSE(CValueTree::HasChildren(tree.GetRoot(0))) << "an empty array";
+    EXPECT_FALSE(CValueTree::HasChildren(tree.GetRoot(1))) << "an empty hash";
+    tree.SetRoots({"$x", "$d"}, {"1", "Foo={\"list\" => [1, 2, ...]}"});
 
     ASSERT_TRUE(tree.Expand(NodeAt(tree, 1)));
     EXPECT_EQ(RowNames(tree), (std::vector<std::string>{"0:$x", "0:$d", "1:{list}", "1:{self}", "1:{str}"}));
