@@ -4,6 +4,7 @@
 #include "dialogs/DebugDialogLayout.h"
 #include "doc/DebuggerCommands.h"
 #include "doc/ScriptDoc.h"
+#include "doc/ValueTree.h"
 #include "dialogs/ScriptViewAccess.h"
 #include "platform/StringTable.h"
 #include "ui/HistoryCombo.h"
@@ -116,7 +117,7 @@ void CEvaluateDlg::ShowEvalResult(const std::string& strText)
     if (m_strLastExpr.empty())
         return;
     m_pResult->setText(BytesToDisplay(strText));
-    m_pFullText->setPlainText(BytesToDisplay(strText));
+    m_pFullText->setPlainText(BytesToDisplay(EscapeInvalidUtf8(strText)));
     static_cast<CEvalTreeView*>(m_pTree)->m_strExpr = m_strLastExpr;
     m_pTree->GetRequestText();
     m_pTree->SetValues(strText);

@@ -479,7 +479,7 @@ void CExprListView::CopyRowValue(int line) const
 {
     const CValueTree::CRow* pRow = RowAt(line);
     if (pRow && !pRow->bMore)
-        QGuiApplication::clipboard()->setText(BytesToDisplay(GetRowValue(line)));
+        QGuiApplication::clipboard()->setText(BytesToDisplay(EscapeInvalidUtf8(GetRowValue(line))));
 }
 
 void CExprListView::ViewRowValue(int line)
@@ -490,7 +490,7 @@ void CExprListView::ViewRowValue(int line)
     const CValueTree::CNode& node = *pRow->pNode;
     const std::string strName = node.pParent ? node.strPath : RowText(*pRow, m_returned, m_names).strText;
     CValueTextDlg dlg(BytesToDisplay(node.pParent ? strName : m_tree.GetRootExpr(node.nRoot)),
-                      BytesToDisplay(GetRowValue(line)), GetViewFont(), this);
+                      BytesToDisplay(EscapeInvalidUtf8(GetRowValue(line))), GetViewFont(), this);
     dlg.exec();
 }
 

@@ -83,7 +83,8 @@ public:
     bool AssignRow(int line);
     // The row's value with stringification (ties and overloads run for that node).
     void StringifyRow(int line);
-    // Copies the row's full value to the clipboard; opens it in a window of its own.
+    // Copies the row's full value to the clipboard; opens it in a window of its own (bytes that
+    // are not UTF-8 escaped, as in the rows).
     void CopyRowValue(int line) const;
     void ViewRowValue(int line);
 

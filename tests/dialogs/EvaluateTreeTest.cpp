@@ -1,5 +1,6 @@
 // The Evaluate dialog's value tree: the evaluated value opened at once as a tree (its nodes asked
-// for with the tree command), with the full text of the value below it.
+// for with the tree command), with the full text of the value below it (bytes that are not UTF-8
+// escaped, as in the rows).
 #include "DbgDlgFixture.h"
 #include "dialogs/EvaluateDlg.h"
 #include "doc/FakeTreeDebugger.h"
@@ -16,7 +17,9 @@ TEST_F(DbgDlgTest, EvaluateShowsTheValueAsATreeWithItsFullText)
 {
     FakeDebugger debugger(m_doc);
     FakeTreeDebugger trees;
-    const std::string value = "Foo={\"list\" => [1, 2, ...], \"self\" => HASH(0x1) <seen>, \"str\" => \"3\"}";
+    // Latin-1 bytes in the value: not UTF-8, so shown escaped.
+    const std::string value = "Foo={\"list\" => [1, 2, ...], \"self\" => HASH(0x1) <seen>, \"str\" => \"caf\xe9\"}";
+    const std::string shown = "Foo={\"list\" => [1, 2, ...], \"self\" => HASH(0x1) <seen>, \"str\" => \"caf\\x{e9}\"}";
     debugger.values["$d"] = value;
     debugger.onCommand = [&](const std::string& c) {
         std::string reply;
@@ -42,10 +45,10 @@ TEST_F(DbgDlgTest, EvaluateShowsTheValueAsATreeWithItsFullText)
         static_cast<QPushButton*>(dlg->GetDlgItem(IDCANCEL))->click();
     });
     Run(ID_DEBUG_EVALUATE);
-    EXPECT_EQ(rows, (std::vector<std::string>{std::string(kGlyphOpen) + "$d = " + value + "  (Foo)",
+    EXPECT_EQ(rows, (std::vector<std::string>{std::string(kGlyphOpen) + "$d = " + shown + "  (Foo)",
                                               std::string("  ") + kGlyphClosed + "{list} = [1, 2, ...]",
                                               "    {self} = \u2192 $d", "    {str} = \"3\"  (read-only)"}))
         << "no row for a new expression";
-    EXPECT_EQ(full.toStdString(), value);
+    EXPECT_EQ(full.toStdString(), shown);
     EXPECT_EQ(debugger.commands, (std::vector<std::string>{"watches", "tree 0 100 $d"}));
 }
