@@ -14,6 +14,47 @@ constexpr UINT IDS_STATE_RUNNING = 50090, IDS_STATE_STOPPED = 50091, IDS_STATE_E
 constexpr UINT IDS_SAY_RUNNING = 50094, IDS_SAY_STOPPED = 50095, IDS_SAY_ENDED = 50096,
                IDS_SAY_DISCONNECTED = 50097, IDS_SAY_ENDED_RUNS_AGAIN = 50162;
 constexpr UINT kListIds[] = {IDC_WATCH_LIST, IDC_AUTO_LIST, IDC_GLOBAL_LIST};
+constexpr UINT IDS_STOP_START = 50200, IDS_STOP_STEP = 50201, IDS_STOP_BREAKPOINT = 50202,
+               IDS_STOP_CONDITION = 50203, IDS_STOP_TARGET = 50204, IDS_STOP_BREAK = 50205,
+               IDS_STOP_DIE = 50206, IDS_STOP_EVALDIE = 50207, IDS_STOP_WARN = 50208,
+               IDS_ENDED_STATUS = 50209, IDS_SAY_STOP_AT = 50210, IDS_SAY_ENDED_STATUS = 50211,
+               IDS_SAY_ENDED_STATUS_RUNS_AGAIN = 50212;
+
+// The reason of a stop in words: for the status bar, and (with a breakpoint's condition) for
+// the strip. Empty for a debugger that gives no reason.
+QString ReasonWord(const CStopRecord& stop, bool bWithCondition)
+{
+    switch (stop.reason) {
+    case StopReason::Unknown:
+    case StopReason::End:
+        break;
+    case StopReason::Start: return LoadQString(IDS_STOP_START);
+    case StopReason::Step: return LoadQString(IDS_STOP_STEP);
+    case StopReason::Breakpoint: {
+        // An unconditional breakpoint's condition ("1", or blank) says nothing.
+        const QString condition = BytesToDisplay(stop.strCondition).trimmed();
+        return bWithCondition && !condition.isEmpty() && condition != QLatin1String("1")
+                   ? FormatString1(IDS_STOP_CONDITION, condition)
+                   : LoadQString(IDS_STOP_BREAKPOINT);
+    }
+    case StopReason::Target: return LoadQString(IDS_STOP_TARGET);
+    case StopReason::Break: return LoadQString(IDS_STOP_BREAK);
+    case StopReason::Die: return LoadQString(IDS_STOP_DIE);
+    case StopReason::EvalDie: return LoadQString(IDS_STOP_EVALDIE);
+    case StopReason::Warn: return LoadQString(IDS_STOP_WARN);
+    }
+    return QString();
+}
+
+// What the script said as it stopped or ended, in full; its last line ends are left out.
+QString StopMessage(const CStopRecord& stop)
+{
+    QString message = BytesToDisplay(stop.strMessage);
+    while (message.endsWith(QLatin1Char('\n')) || message.endsWith(QLatin1Char('\r')))
+        message.chop(1);
+    return message;
+}
+
 
 // The expression list nID when it is one (any of the three kinds) and exists.
 CExprListView* FindList(UINT nID)
@@ -72,23 +113,41 @@ void CFrameDocumentSite::RequestTipEvaluation()
         pView->RequestTipEvaluation();
 }
 
-void CFrameDocumentSite::ShowRunState(RunState state, int nLine, const std::string& strScript)
+void CFrameDocumentSite::ShowRunState(RunState state, int nLine, const std::string& strScript,
+                                      const CStopRecord& stop)
 {
-    QString strWord, strSentence;
+    QString strWord, strSentence, strMessage;
     switch (state) {
     case RunState::Starting:
         break;
     case RunState::Stopped:
-        strWord = LoadQString(IDS_STATE_STOPPED);
-        strSentence = FormatString2(IDS_SAY_STOPPED, QString::number(nLine), BytesToDisplay(strScript));
+        strWord = ReasonWord(stop, false);
+        if (strWord.isEmpty()) {
+            strWord = LoadQString(IDS_STATE_STOPPED);
+            strSentence = FormatString2(IDS_SAY_STOPPED, QString::number(nLine), BytesToDisplay(strScript));
+        } else {
+            strSentence = LoadQString(IDS_SAY_STOP_AT)
+                              .arg(ReasonWord(stop, true), QString::number(nLine), BytesToDisplay(strScript));
+        }
+        if (stop.reason == StopReason::Die || stop.reason == StopReason::EvalDie
+            || stop.reason == StopReason::Warn)
+            strMessage = StopMessage(stop);
         break;
     case RunState::Running:
         strWord = LoadQString(IDS_STATE_RUNNING);
         strSentence = LoadQString(IDS_SAY_RUNNING);
         break;
     case RunState::Ended:
-        strWord = LoadQString(IDS_STATE_ENDED);
-        strSentence = LoadQString(m_bRunsAgain ? IDS_SAY_ENDED_RUNS_AGAIN : IDS_SAY_ENDED);
+        if (stop.reason == StopReason::End && stop.nStatus >= 0) {
+            strWord = FormatString1(IDS_ENDED_STATUS, QString::number(stop.nStatus));
+            strSentence = FormatString1(m_bRunsAgain ? IDS_SAY_ENDED_STATUS_RUNS_AGAIN
+                                                     : IDS_SAY_ENDED_STATUS, strWord);
+        } else {
+            strWord = LoadQString(IDS_STATE_ENDED);
+            strSentence = LoadQString(m_bRunsAgain ? IDS_SAY_ENDED_RUNS_AGAIN : IDS_SAY_ENDED);
+        }
+        if (stop.reason == StopReason::End)
+            strMessage = StopMessage(stop);
         break;
     case RunState::Disconnected:
         strWord = LoadQString(IDS_STATE_DISCONNECTED);
@@ -96,10 +155,16 @@ void CFrameDocumentSite::ShowRunState(RunState state, int nLine, const std::stri
         break;
     }
     if (CFrameWnd* pFrame = AfxGetMainFrame())
-        pFrame->ShowRunState(strWord, strSentence);
+        pFrame->ShowRunState(strWord, strSentence, strMessage);
     // The lists show the values of the last stop: out of date once the script has moved on.
     const bool bStale = state != RunState::Stopped && state != RunState::Starting;
     for (UINT nID : kListIds)
         if (CExprListView* pList = FindList(nID))
             pList->SetStale(bStale);
+}
+
+void CFrameDocumentSite::SetListStale(UINT nID, bool bStale)
+{
+    if (CExprListView* pList = FindList(nID))
+        pList->SetStale(bStale);
 }

@@ -15,7 +15,12 @@ public:
     bool GetRequestText(UINT nID, std::string& strText) override;
     void SetValues(UINT nID, const std::string& strValues) override;
     void RequestTipEvaluation() override;
-    void ShowRunState(RunState state, int nLine, const std::string& strScript) override;
+    // A stop with its reason (protocol 2) is said in words: the reason in the status bar, the
+    // reason and the place in the strip, a die's or a warning's message in full under it; the
+    // end with its exit status and the message of the die that ended the program.
+    void ShowRunState(RunState state, int nLine, const std::string& strScript,
+                      const CStopRecord& stop) override;
+    void SetListStale(UINT nID, bool bStale) override;
     // The window started the run itself: after the program's end Go runs it again, and the
     // frame says so instead of pointing to Quit.
     void SetRunsAgain(bool bRunsAgain) { m_bRunsAgain = bRunsAgain; }

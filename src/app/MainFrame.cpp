@@ -22,9 +22,11 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QTimer>
 #include <QToolBar>
@@ -317,6 +319,18 @@ void CMainFrame::SetScriptView(QWidget* pWidget, CView* pView)
     m_pRunStrip->setFont(bold);
     m_pRunStrip->hide();
     pLayout->addWidget(m_pRunStrip);
+    // A die's or a warning's message in full: read-only, selectable, a few lines high and
+    // scrolled beyond them.
+    m_pRunMessage = new QPlainTextEdit;
+    m_pRunMessage->setObjectName(QStringLiteral("runMessage"));
+    m_pRunMessage->setReadOnly(true);
+    m_pRunMessage->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_pRunMessage->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_pRunMessage->setMaximumHeight(m_pRunMessage->fontMetrics().lineSpacing() * 6
+                                    + 2 * m_pRunMessage->frameWidth()
+                                    + int(m_pRunMessage->document()->documentMargin() * 2));
+    m_pRunMessage->hide();
+    pLayout->addWidget(m_pRunMessage);
     pLayout->addWidget(pWidget, 1);
     setCentralWidget(pCentral);
     m_pActiveView = pView;
@@ -343,12 +357,17 @@ void CMainFrame::SetDebuggerState(bool bBusy)
         m_stateTimer.start();
 }
 
-void CMainFrame::ShowRunState(const QString& strState, const QString& strSentence)
+void CMainFrame::ShowRunState(const QString& strState, const QString& strSentence,
+                              const QString& strMessage)
 {
     m_strRunState = strState;
     if (m_pRunStrip) {
         m_pRunStrip->setText(strSentence);
         m_pRunStrip->setVisible(!strSentence.isEmpty());
+    }
+    if (m_pRunMessage && m_pRunMessage->toPlainText() != strMessage) {
+        m_pRunMessage->setPlainText(strMessage);
+        m_pRunMessage->setVisible(!strMessage.isEmpty());
     }
     ShowDebuggerState();
 }
@@ -357,6 +376,12 @@ QString CMainFrame::GetRunSentence() const
 {
     return m_pRunStrip && !m_pRunStrip->isHidden() ? m_pRunStrip->text() : QString();
 }
+
+QString CMainFrame::GetRunMessage() const
+{
+    return m_pRunMessage && !m_pRunMessage->isHidden() ? m_pRunMessage->toPlainText() : QString();
+}
+
 
 void CMainFrame::ShowDebuggerState()
 {

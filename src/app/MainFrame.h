@@ -13,6 +13,7 @@
 
 class QAction;
 class QLabel;
+class QPlainTextEdit;
 class QMenu;
 class QToolBar;
 class CCommandRouter;
@@ -34,10 +35,13 @@ public:
 
     void SetLinePane(int nLine) override;
     void SetDebuggerState(bool bBusy) override;
-    void ShowRunState(const QString& strState, const QString& strSentence) override;
-    // The run state's word in the status bar and the sentence of the strip (for tests).
+    void ShowRunState(const QString& strState, const QString& strSentence,
+                      const QString& strMessage = QString()) override;
+    // The run state's word in the status bar, the sentence of the strip and the message under it
+    // (for tests).
     QString GetRunStateText() const { return m_strRunState; }
     QString GetRunSentence() const;
+    QString GetRunMessage() const;
     void ShowBusyMessage(UINT nID) override;
     void ClearBusyMessage() override;
     CView* GetActiveView() const override { return m_pActiveView; }
@@ -118,6 +122,7 @@ private:
     bool m_bBusyState = false;               // the channel state to show in pane 2
     QString m_strRunState;                   // the run state's word, shown in pane 2 when not busy
     QLabel* m_pRunStrip = nullptr;           // above the script pane; owned by the central widget
+    QPlainTextEdit* m_pRunMessage = nullptr; // under the strip, read-only; owned likewise
     QTimer m_stateTimer;                     // shows it a moment later
     QPointer<CFindDlg> m_pFindDlg;           // the open find dialog, if any
 };

@@ -3,10 +3,20 @@
 // one; tests use fakes. Implementations must not wait for the debugger inside any member: the
 // debugger can only act once the call has returned.
 #pragma once
+#include "channel/ChannelCodec.h"
+#include "channel/StopExchange.h"
 #include <QPointer>
 #include <string>
+#include <vector>
 
 class CChannelServer;
+
+// A breakpoint the window remembers, for the debugger to arm as files compile (protocol 2).
+struct CStartBreakpoint {
+    std::string strFile;        // full path
+    int nLine = 0;              // 1-based
+    std::string strCondition;
+};
 
 class CAutomationTarget {
 public:
@@ -40,6 +50,16 @@ public:
     // itself is closed by whoever owns it; it stays valid until then.
     virtual void OnChannelReleased() = 0;
 
+    // Protocol 2: a stop the debugger reports (its file, line, reason and values). The answer,
+    // the next pending command, is the server's business.
+    virtual void ApplyStop(const CStopRecord& stop) = 0;
+    // Protocol 2: every breakpoint the window remembers, for the answer to create; none by
+    // default.
+    virtual std::vector<CStartBreakpoint> GetStartBreakpoints() const { return {}; }
+    // What the debugger announced with create: set by the server before anything else reaches
+    // the target (protocol 1 until then).
+    const CChannelSession& GetSession() const { return m_session; }
+
 protected:
     // Tells the serving channel that the pending command has become non-empty, so that a parked
     // long poll is answered or the debugger is sent the attention event.
@@ -51,4 +71,5 @@ protected:
 private:
     friend class CChannelServer;
     QPointer<CChannelServer> m_pChannel;   // not owned; the server serving this target, if any
+    CChannelSession m_session;
 };

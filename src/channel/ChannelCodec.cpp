@@ -16,11 +16,14 @@ struct OpFields {
 
 // Part of the channel protocol: the fields each op takes.
 const OpFields kOps[] = {
-    {"create", ChannelOp::Create, {"class", "protocol"}, {}},
+    {"create", ChannelOp::Create, {"class", "protocol"}, {"script", "pid", "parent"}},
     {"get", ChannelOp::Get, {"member"}, {"wait"}},
     {"put", ChannelOp::Put, {"member", "value"}, {}},
     {"call", ChannelOp::Call, {"member", "args"}, {}},
     {"release", ChannelOp::Release, {}, {}},
+    {"stop", ChannelOp::Stop, {"file", "line", "reason"},
+     {"message", "condition", "status", "exprs", "values"}},
+    {"next", ChannelOp::Next, {}, {"reply", "values"}},
 };
 
 bool Fail(CChannelError& err, const QString& message)
@@ -40,6 +43,40 @@ bool Listed(std::initializer_list<const char*> names, const QString& key)
 QByteArray Line(const QJsonObject& obj)
 {
     return QJsonDocument(obj).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// create's fields of version 2, which version 1 does not take.
+bool ReadSessionFields(const QJsonObject& obj, CChannelSession& session, CChannelError& err)
+{
+    const bool bAny = obj.contains(QLatin1String("script")) || obj.contains(QLatin1String("pid"))
+                   || obj.contains(QLatin1String("parent"));
+    if (bAny && session.nProtocol < CHANNEL_PROTOCOL_2)
+        return Fail(err, QStringLiteral("script, pid and parent need protocol %1")
+                             .arg(CHANNEL_PROTOCOL_2));
+    if (obj.contains(QLatin1String("script"))
+        && !ReadChannelBytes(obj.value(QLatin1String("script")), session.strScript)) {
+        err = {ChannelErrorCode::TypeMismatch,
+               QStringLiteral("script: a string of code points 0-255 is due")};
+        return false;
+    }
+    for (const auto& [name, pOut] : {std::pair{"pid", &session.nPid},
+                                     std::pair{"parent", &session.nParent}}) {
+        if (!obj.contains(QLatin1String(name)))
+            continue;
+        switch (ReadChannelInteger(obj.value(QLatin1String(name)), 1, INT32_MAX, *pOut)) {
+        case IntegerCheck::Ok:
+            continue;
+        case IntegerCheck::NotInteger:
+            err = {ChannelErrorCode::TypeMismatch,
+                   QStringLiteral("%1: an integer is due").arg(QLatin1String(name))};
+            return false;
+        case IntegerCheck::OutOfRange:
+            err = {ChannelErrorCode::Overflow,
+                   QStringLiteral("%1: a process id in 1 .. %2 is due").arg(QLatin1String(name)).arg(INT32_MAX)};
+            return false;
+        }
+    }
+    return true;
 }
 }
 
@@ -143,11 +180,12 @@ bool ParseChannelRequest(const QByteArray& line, CChannelRequest& req, CChannelE
             return Fail(err, QStringLiteral("unknown class (expected %1)")
                                  .arg(QLatin1String(CHANNEL_CLASS)));
         qint64 nProtocol = 0;
-        if (ReadChannelInteger(obj.value(QLatin1String("protocol")), CHANNEL_PROTOCOL,
-                               CHANNEL_PROTOCOL, nProtocol) != IntegerCheck::Ok)
-            return Fail(err, QStringLiteral("unsupported protocol (this server speaks %1)")
-                                 .arg(CHANNEL_PROTOCOL));
-        break;
+        if (ReadChannelInteger(obj.value(QLatin1String("protocol")), CHANNEL_PROTOCOL_1,
+                               CHANNEL_PROTOCOL_2, nProtocol) != IntegerCheck::Ok)
+            return Fail(err, QStringLiteral("unsupported protocol (this server speaks %1 and %2)")
+                                 .arg(CHANNEL_PROTOCOL_1).arg(CHANNEL_PROTOCOL_2));
+        req.session.nProtocol = int(nProtocol);
+        return ReadSessionFields(obj, req.session, err);
     }
     case ChannelOp::Get:
     case ChannelOp::Put:
@@ -165,6 +203,12 @@ bool ParseChannelRequest(const QByteArray& line, CChannelRequest& req, CChannelE
         }
         break;
     case ChannelOp::Release:
+        break;
+    case ChannelOp::Stop:
+    case ChannelOp::Next:
+        req.fields = obj;
+        req.fields.remove(QLatin1String("id"));
+        req.fields.remove(QLatin1String("op"));
         break;
     }
     return true;

@@ -5,6 +5,9 @@
 #include "channel/AutomationTarget.h"
 #include "channel/ChannelCodec.h"
 #include "channel/TcpGate.h"
+#include "channel/StopExchange.h"
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -257,9 +260,11 @@ void CChannelServer::Drain()
                 End();
                 break;
             }
-            // A request while a long poll is parked: the client has given up waiting.
+            // A request while a long poll (or a stop) is parked: the client has given up waiting.
             if (m_bPollParked)
                 AnswerPoll();
+            if (m_bStopParked)
+                AnswerStop();
             Serve(line);
             continue;
         }
@@ -302,6 +307,8 @@ void CChannelServer::Serve(const QByteArray& line)
             return;
         }
         m_pTarget->m_pChannel = this;
+        m_pTarget->m_session = req.session;
+        m_nProtocol = req.session.nProtocol;
         m_bCreated = true;
         // One debug run per process: stop listening (this also removes the socket file) and
         // turn away the clients that came after this one.
@@ -311,7 +318,7 @@ void CChannelServer::Serve(const QByteArray& line)
             pOther->deleteLater();
         }
         m_waiting.clear();
-        Write(EncodeChannelResult(req.id, QJsonValue()));
+        Write(EncodeChannelResult(req.id, CreateResult()));
         return;
     case ChannelOp::Release:
         if (!m_bCreated) {
@@ -327,17 +334,77 @@ void CChannelServer::Serve(const QByteArray& line)
     case ChannelOp::Call:
         ServeMember(req);
         return;
+    case ChannelOp::Stop:
+    case ChannelOp::Next:
+        ServeStop(req);
+        return;
     }
+}
+
+QJsonValue CChannelServer::CreateResult() const
+{
+    if (m_nProtocol < CHANNEL_PROTOCOL_2)
+        return QJsonValue();
+    QJsonArray breakpoints;
+    for (const CStartBreakpoint& bp : m_pTarget->GetStartBreakpoints())
+        breakpoints.append(QJsonObject {
+            {QLatin1String("file"), ChannelBytesValue(bp.strFile)},
+            {QLatin1String("line"), bp.nLine},
+            {QLatin1String("condition"), ChannelBytesValue(bp.strCondition)}});
+    return QJsonObject{{QLatin1String("protocol"), m_nProtocol},
+                       {QLatin1String("breakpoints"), breakpoints}};
+}
+
+bool CChannelServer::HasTarget(const QJsonValue& id)
+{
+    if (m_pTarget)
+        return true;
+    Write(EncodeChannelError(id, {ChannelErrorCode::NotReady,
+                             m_bCreated ? QStringLiteral("the document is closed")
+                                        : QStringLiteral("no document: send create first")}));
+    return false;
+}
+
+void CChannelServer::ServeStop(const CChannelRequest& req)
+{
+    if (!HasTarget(req.id))
+        return;
+    if (m_nProtocol < CHANNEL_PROTOCOL_2) {
+        Write(EncodeChannelError(req.id, {ChannelErrorCode::BadRequest,
+                                 QStringLiteral("stop and next need protocol %1")
+                                     .arg(CHANNEL_PROTOCOL_2)}));
+        return;
+    }
+    CChannelError err;
+    if (req.op == ChannelOp::Stop) {
+        CStopRecord stop;
+        if (!ReadStopRecord(req.fields, stop, err)) {
+            Write(EncodeChannelError(req.id, err));
+            return;
+        }
+        m_pTarget->ApplyStop(stop);
+    } else {
+        CNextRecord next;
+        if (!ReadNextRecord(req.fields, next, err)) {
+            Write(EncodeChannelError(req.id, err));
+            return;
+        }
+        if (next.bReply)
+            m_pTarget->SetReply(next.strReply);
+        if (next.bValues && m_pTarget)
+            m_pTarget->SetWatches(next.strValues);
+    }
+    // Parked like a long poll, without a time limit, until a command is pending.
+    m_bStopParked = true;
+    m_stopId = req.id;
+    if (!m_pTarget || !m_pTarget->GetCommand().empty())
+        AnswerStop();
 }
 
 void CChannelServer::ServeMember(const CChannelRequest& req)
 {
-    if (!m_pTarget) {
-        Write(EncodeChannelError(req.id, {ChannelErrorCode::NotReady,
-                                 m_bCreated ? QStringLiteral("the document is closed")
-                                            : QStringLiteral("no document: send create first")}));
+    if (!HasTarget(req.id))
         return;
-    }
     if (req.bWait) {
         const CAutomationMember* m = FindAutomationMember(req.member);
         if (m && m->nId != DISPID_COMMAND) {
@@ -375,12 +442,16 @@ void CChannelServer::OnCommandPending()
 {
     if (m_state != State::Open)
         return;
+    if (m_bStopParked) {
+        AnswerStop();
+        return;
+    }
     if (m_bPollParked) {
         AnswerPoll();
         return;
     }
     // Inside a request the client is not running freely: it reads Command next by itself.
-    if (!m_bServing)
+    if (!m_bServing && !m_bTakingCommand)
         Write(EncodeChannelAttention());
 }
 
@@ -397,10 +468,36 @@ void CChannelServer::AnswerPoll()
                                  QStringLiteral("the document is closed")}));
 }
 
+void CChannelServer::AnswerStop()
+{
+    if (!m_bStopParked)
+        return;
+    m_bStopParked = false;
+    if (!m_pTarget) {
+        Write(EncodeChannelError(m_stopId, {ChannelErrorCode::NotReady,
+                                 QStringLiteral("the document is closed")}));
+        return;
+    }
+    // The command counts as fetched and taken at once: no put of Command follows.
+    const std::string strCommand = m_pTarget->GetCommand();
+    QJsonObject result {{QLatin1String("command"), ChannelBytesValue(strCommand)}};
+    if (strCommand == CHANNEL_WATCHES_COMMAND)
+        result.insert(QLatin1String("request"), ChannelBytesValue(m_pTarget->GetWatches()));
+    Write(EncodeChannelResult(m_stopId, result));
+    if (strCommand.empty())
+        return;
+    // What the document queues as it sees the command taken needs no attention event: the
+    // debugger asks with next by itself.
+    m_bTakingCommand = true;
+    m_pTarget->SetCommand(std::string());
+    m_bTakingCommand = false;
+}
+
 void CChannelServer::DetachTarget()
 {
     m_pTarget = nullptr;
     AnswerPoll();
+    AnswerStop();
 }
 
 void CChannelServer::Write(const QByteArray& data)
@@ -415,6 +512,7 @@ void CChannelServer::End()
 {
     m_state = State::Ended;
     m_bPollParked = false;
+    m_bStopParked = false;   // not answered: the channel has ended
     m_pollTimer.stop();
     m_pSocket->disconnectFromServer();
 }

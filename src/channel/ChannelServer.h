@@ -88,8 +88,14 @@ private:
     void Drain();
     void Serve(const QByteArray& line);
     void ServeMember(const CChannelRequest& req);
+    void ServeStop(const CChannelRequest& req);   // stop and next (protocol 2)
+    // True when there is a document to serve; else answers the request id NotReady.
+    bool HasTarget(const QJsonValue& id);
+    QJsonValue CreateResult() const;
     void OnCommandPending();
     void AnswerPoll();
+    // Answers a parked stop or next with the pending command, which is taken at once.
+    void AnswerStop();
     void DetachTarget();
     void Write(const QByteArray& data);
     void End();
@@ -110,4 +116,8 @@ private:
     bool m_bPollParked = false;     // a get of Command with a wait is unanswered ...
     QJsonValue m_pollId;            // ... under this id
     QTimer m_pollTimer;             // single shot: the poll's time is up
+    int m_nProtocol = 0;            // the version create announced; 0 before create
+    bool m_bStopParked = false;     // a stop or next is unanswered (no time limit) ...
+    QJsonValue m_stopId;            // ... under this id
+    bool m_bTakingCommand = false;  // the answer's command is being taken
 };

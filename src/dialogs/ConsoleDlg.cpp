@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr UINT IDS_BREAK_BUTTON = 50213;
 const std::vector<std::string> kNoHistory;
 
 const std::vector<std::string>& History()
@@ -44,7 +45,8 @@ QTextCharFormat FormatOf(CConsoleTranscript::Kind kind)
 CConsoleDlg::CConsoleDlg(CScriptDoc* pDoc, CConsoleTranscript& transcript, QWidget* pParent)
     : CBaseDialog(IDD, pParent), m_pDoc(pDoc), m_transcript(transcript),
       m_pCommand(new QLineEdit(this)), m_pOutput(new QTextEdit(this)),
-      m_pRun(AddButton(this, IDC_RUN, QStringLiteral("&Run")))
+      m_pRun(AddButton(this, IDC_RUN, QStringLiteral("&Run"))),
+      m_pBreak(AddButton(this, IDC_BREAK, LoadQString(IDS_BREAK_BUTTON)))
 {
     SetHelpFeatures(HF_ALL);
     setWindowTitle(QStringLiteral("Console"));
@@ -57,12 +59,15 @@ CConsoleDlg::CConsoleDlg(CScriptDoc* pDoc, CConsoleTranscript& transcript, QWidg
     m_pOutput->document()->setMaximumBlockCount(CConsoleTranscript::kMaxLines);
     m_pOutput->setMinimumSize(480, 240);
     m_pRun->setDefault(true);
+    m_pBreak->setAutoDefault(false);
+    m_pBreak->setEnabled(false);
     m_pCommand->installEventFilter(this);
 
     auto* input = new QHBoxLayout;
     input->addWidget(AddLabel(this, QStringLiteral("&Statement:"), m_pCommand));
     input->addWidget(m_pCommand, 1);
     input->addWidget(m_pRun);
+    input->addWidget(m_pBreak);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(AddButton(this, IDC_CLEAR, QStringLiteral("C&lear")));
     bottom->addStretch(1);
@@ -73,6 +78,7 @@ CConsoleDlg::CConsoleDlg(CScriptDoc* pDoc, CConsoleTranscript& transcript, QWidg
     layout->addLayout(bottom);
 
     OnCommand(IDC_RUN, [this] { OnRun(); });
+    OnCommand(IDC_BREAK, [this] { OnBreak(); });
     OnCommand(IDC_CLEAR, [this] { OnClear(); });
     connect(m_pCommand, &QLineEdit::textChanged, this, [this] { UpdateRunButton(); });
 }
@@ -163,6 +169,7 @@ void CConsoleDlg::OnRun()
     const std::string strCommand = bExpression ? DBG_EVAL_PREFIX + text.mid(1).toStdString()
                                                : DBG_CONSOLE_PREFIX + text.toStdString();
     m_bRunning = true;
+    m_pBreak->setEnabled(true);
     // The wait serves the debugger, which may end the run and close the frame with this dialog.
     const QPointer<CConsoleDlg> self(this);
     CScriptDoc* pDoc = m_pDoc;
@@ -172,6 +179,7 @@ void CConsoleDlg::OnRun()
     if (!self)
         return;
     m_bRunning = false;
+    m_pBreak->setEnabled(false);
     if (strReply.empty()) {
         EndDialog(RESULT_LOST);
         return;
@@ -184,6 +192,13 @@ void CConsoleDlg::OnRun()
         ShowOutputFile(strReply);
     }
     m_pCommand->setFocus();
+}
+
+void CConsoleDlg::OnBreak()
+{
+    // The statement's evaluation ends and it replies as usual, which ends Run's wait.
+    if (m_bRunning && m_pDoc)
+        m_pDoc->QueueCommand(DBG_CMD_32818);
 }
 
 void CConsoleDlg::ShowOutputFile(const std::string& strPath)

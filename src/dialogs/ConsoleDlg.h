@@ -2,6 +2,7 @@
 // script's context; the statement, the output the debugger caught in a file (read, then deleted)
 // and the value of an expression (a line starting with kExpressionMark) go to the transcript.
 // Shown modally while the document points to it; the transcript and the history outlive it.
+// While a statement runs, Break asks the debugger to end it (it then answers "interrupted").
 #pragma once
 #include "dialogs/ConsoleTranscript.h"
 #include "doc/DebugDialog.h"
@@ -16,7 +17,8 @@ class QTextEdit;
 class CConsoleDlg : public CBaseDialog, public CDebugDialog {
 public:
     enum : UINT { IDD = 135 };
-    enum : int { IDC_OUTPUT = 1010, IDC_COMMAND = 1012, IDC_RUN = 1014, IDC_CLEAR = 1016 };
+    enum : int { IDC_OUTPUT = 1010, IDC_COMMAND = 1012, IDC_RUN = 1014, IDC_CLEAR = 1016,
+                 IDC_BREAK = 1018 };
     static constexpr int RESULT_LOST = -1;   // the exchange was lost or had no answer
     // A line starting with it is an expression: the rest goes to the debugger's value command
     // alone (evaluated once) and its value is shown.
@@ -41,6 +43,7 @@ protected:
 private:
     void UpdateRunButton();
     void OnRun();
+    void OnBreak();
     void OnClear();
     // nStep -1: the next older statement of the script's history; +1: the next newer one, and
     // past the newest the text that was being typed.
@@ -57,4 +60,5 @@ private:
     QLineEdit* m_pCommand;
     QTextEdit* m_pOutput;
     QPushButton* m_pRun;
+    QPushButton* m_pBreak;   // enabled while Run waits
 };

@@ -3,6 +3,7 @@
 // lists and the script pane's tip. An interface without widgets, so the document model can hold
 // one; CFrameDocumentSite implements it on the main frame, tests implement it with fakes.
 #pragma once
+#include "channel/StopExchange.h"
 #include "doc/RunState.h"
 #include "platform/Types.h"
 #include <string>
@@ -28,12 +29,21 @@ public:
     // Asks the active script view's pane to evaluate its tip again (WM_EVALTIP).
     virtual void RequestTipEvaluation() = 0;
     // The run's state changed (nLine: the 1-based line of the last stop, -1 none; strScript:
-    // the script as the debugger named it). The frame shows it; the expression lists are marked
-    // out of date while the values they show are not those of a stop.
-    virtual void ShowRunState(RunState state, int nLine, const std::string& strScript)
+    // the script as the debugger named it; stop: what the debugger said of the last stop or the
+    // end, its reason Unknown when it said nothing). The frame shows it; the expression lists are
+    // marked out of date while the values they show are not those of a stop.
+    virtual void ShowRunState(RunState state, int nLine, const std::string& strScript,
+                              const CStopRecord& stop)
     {
         (void)state;
         (void)nLine;
         (void)strScript;
+        (void)stop;
+    }
+    // Marks the expression list nID out of date (its values are not this stop's) or current.
+    virtual void SetListStale(UINT nID, bool bStale)
+    {
+        (void)nID;
+        (void)bStale;
     }
 };

@@ -105,6 +105,15 @@ public:
     std::string NewTempFile() override;
     // The channel has ended: every wait ends at once and no command can be queued any more.
     void OnChannelReleased() override;
+    // Protocol 2: applies a stop the debugger reports: the file as SetScriptName, the line, the
+    // run state (Stopped, or Ended for the end), the values of the expression lists whose
+    // expressions are those the debugger evaluated; when any shown list (or the Evaluate
+    // dialog) asks for other expressions, queues the watches command as soon as the channel is
+    // free. The end evaluates nothing.
+    void ApplyStop(const CStopRecord& stop) override;
+    // What the debugger said of the last stop (reason, message, condition, exit status); the
+    // reason is Unknown before it and with a debugger of protocol 1.
+    const CStopRecord& GetLastStop() const { return m_lastStop; }
     // A new debug run of the window on this document: the channel state starts afresh (not
     // ended, nothing pending, no reply, no stop yet, quit not taken), the script is read again
     // when the new debugger names it (its breakpoints, bookmarks and watches come back from the
@@ -193,6 +202,9 @@ private:
     // One round of a wait: pumps (sleeping until an event) and says whether to go on waiting.
     bool PumpWhileWaiting();
     void SetRunState(RunState state);
+    // Queues the watches command that a stop left due, once the channel is free and the script
+    // still stands there.
+    void QueueDueWatches();
 
     std::string m_strScriptName;   // as the debugger gave it; also the title
     CPath m_pathFile;              // the file last read; empty when the last attempt failed
@@ -218,6 +230,8 @@ private:
     RunState m_runState = RunState::Starting;
     bool m_bQuitTaken = false;         // the debugger took DBG_QUIT
     bool m_bStopOptionsSent = false;   // once per run, after the first script was read
+    CStopRecord m_lastStop;            // the last stop reported (protocol 2), without its values
+    bool m_bWatchesDue = false;        // a stop's lists need the watches command
     std::vector<std::string> m_exchange = std::vector<std::string>(4);   // watch exchange record
     CDocumentSite* m_pSite = nullptr;   // not owned
     CallStackHandler m_fnCallStack;

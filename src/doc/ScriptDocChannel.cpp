@@ -66,7 +66,7 @@ void CScriptDoc::SetRunState(RunState state)
     m_runState = state;
     // A stop repeats its line in the frame even in the same state: the line may have changed.
     if (m_pSite)
-        m_pSite->ShowRunState(state, m_nCurrentLine, m_strScriptName);
+        m_pSite->ShowRunState(state, m_nCurrentLine, m_strScriptName, m_lastStop);
     if (bChanged)
         UpdateAllViews(nullptr, HINT_MARGIN);
 }
@@ -75,16 +75,21 @@ void CScriptDoc::SetCommand(const std::string& strCommand)
 {
     const bool bWasEmpty = m_strPendingCommand.empty();
     // The debugger empties Command once it has taken the pending one.
-    if (strCommand.empty() && !bWasEmpty) {
+    const bool bTaken = strCommand.empty() && !bWasEmpty;
+    if (bTaken) {
         if (m_strPendingCommand == DBG_QUIT)
             m_bQuitTaken = true;
         else if (IsExecutionCommand(m_strPendingCommand) && m_runState != RunState::Ended)
             SetRunState(RunState::Running);
+        else if (m_strPendingCommand == DBG_UPDATE_WATCHES)
+            m_bWatchesDue = false;
     }
     m_strPendingCommand = strCommand;
     RefreshChannelState();
     if (bWasEmpty && !m_strPendingCommand.empty())
         NotifyCommandPending();
+    else if (bTaken)
+        QueueDueWatches();
 }
 
 std::string CScriptDoc::GetWatches()
@@ -107,8 +112,12 @@ void CScriptDoc::SetWatches(const std::string& strValues)
         && strExpr == m_exchange[0])
         m_pActiveDialog->ShowEvalResult(EVAL_CLOSING_QUOTE + fields[0] + EVAL_CLOSING_QUOTE);
     if (m_pSite)
-        for (size_t i = 1; i < fields.size() && i <= 3; ++i)
+        for (size_t i = 1; i < fields.size() && i <= 3; ++i) {
             m_pSite->SetValues(kListIds[i - 1], fields[i]);
+            // A stop may have left the list stale until its values came (ApplyStop).
+            if (m_runState == RunState::Stopped)
+                m_pSite->SetListStale(kListIds[i - 1], false);
+        }
     m_strTipExpr.clear();
     m_strTipText.clear();
     if (m_pSite)
@@ -167,6 +176,68 @@ void CScriptDoc::OnChannelReleased()
     RefreshChannelState();
 }
 
+void CScriptDoc::ApplyStop(const CStopRecord& stop)
+{
+    const bool bEnd = stop.reason == StopReason::End;
+    m_lastStop = stop;
+    m_lastStop.bEcho = false;
+    m_lastStop.strExprs.clear();
+    m_lastStop.strValues.clear();
+    m_bWatchesDue = false;
+    // The end names its file only when the program never stopped: the window shows no script yet.
+    if (!stop.strFile.empty() && (!bEnd || m_strScriptName.empty()))
+        SetScriptName(stop.strFile);
+    SetCurrentLine(bEnd ? -1 : stop.nLine);
+    // The state also where SetCurrentLine sets none: line 0 of a stop, an end before any stop.
+    const RunState state = bEnd ? RunState::Ended : RunState::Stopped;
+    if (m_runState != state)
+        SetRunState(state);
+    m_strTipExpr.clear();
+    m_strTipText.clear();
+    if (bEnd)
+        return;
+
+    // The values the debugger evaluated at this stop, for the request it last received; nothing
+    // echoed is the empty request (no expression anywhere).
+    std::vector<std::string> exprs, values;
+    if (stop.bEcho) {
+        RegSplit(stop.strExprs, ListSeparatorRegExp()).AppendTexts(stop.strExprs, exprs);
+        RegSplit(stop.strValues, ListSeparatorRegExp()).AppendTexts(stop.strValues, values);
+    }
+    exprs.resize(4);
+    values.resize(std::max<size_t>(values.size(), 4));
+    std::string strExpr;
+    if (m_pActiveDialog && m_pActiveDialog->GetEvalExpression(strExpr)) {
+        if (strExpr != exprs[0])
+            m_bWatchesDue = true;
+        else if (!strExpr.empty())
+            m_pActiveDialog->ShowEvalResult(EVAL_CLOSING_QUOTE + values[0] + EVAL_CLOSING_QUOTE);
+    }
+    if (m_pSite) {
+        for (size_t i = 1; i <= 3; ++i) {
+            std::string strRequest;
+            if (!m_pSite->GetRequestText(kListIds[i - 1], strRequest))
+                continue;
+            if (strRequest == exprs[i]) {
+                m_pSite->SetValues(kListIds[i - 1], values[i]);
+            } else {
+                m_pSite->SetListStale(kListIds[i - 1], true);   // until the watches answer
+                m_bWatchesDue = true;
+            }
+        }
+        m_pSite->RequestTipEvaluation();
+    }
+    QueueDueWatches();
+}
+
+void CScriptDoc::QueueDueWatches()
+{
+    if (!m_bWatchesDue || m_runState != RunState::Stopped || !CanQueue())
+        return;
+    m_bWatchesDue = false;
+    SetCommand(DBG_UPDATE_WATCHES);
+}
+
 void CScriptDoc::BeginRun()
 {
     Q_ASSERT(m_nWaits == 0);
@@ -178,6 +249,8 @@ void CScriptDoc::BeginRun()
     m_strTipExpr.clear();
     m_strTipText.clear();
     m_restoredFiles.clear();
+    m_lastStop = CStopRecord();
+    m_bWatchesDue = false;
     m_strScriptName.clear();
     m_nCurrentLine = -1;
     SetRunState(RunState::Starting);
@@ -224,11 +297,17 @@ bool CScriptDoc::QueueCommand(const std::string& strText)
         }
         return false;
     }
-    if (!CheckChannel())
+    // Break may go out while a wait for a reply runs (an evaluation that takes too long: a value
+    // tip, an e or x command): the debugger ends the evaluation, which then replies.
+    const bool bBreakInWait = strText == DBG_CMD_32818 && m_nWaits > 0
+                              && m_strPendingCommand.empty() && !m_bReleased;
+    if (!bBreakInWait && !CheckChannel())
         return false;
+    // Taken before SetCommand returns when a stop's answer waits for it (protocol 2).
+    const bool bRunning = m_runState == RunState::Running;
     SetCommand(strText);
     // A script that runs (or waits for input) takes it at its next statement.
-    if (bExecution && m_runState == RunState::Running && m_pSite)
+    if (bExecution && bRunning && m_pSite)
         m_pSite->ShowBusyMessage(IDS_TAKEN_WHEN_RUNNING);
     return true;
 }
@@ -256,6 +335,7 @@ bool CScriptDoc::SendAndWait(const std::string& strText)
             return false;
     wait.End();
     RefreshChannelState();
+    QueueDueWatches();
     return true;
 }
 
@@ -269,6 +349,7 @@ std::string CScriptDoc::WaitReply()
             return std::string();
     wait.End();
     RefreshChannelState();
+    QueueDueWatches();
     std::string strReply;
     strReply.swap(m_strReply);
     return strReply;
@@ -344,6 +425,7 @@ void CScriptDoc::OnScriptLoaded()
     }
     m_bReady = true;
     RefreshChannelState();
+    QueueDueWatches();
 }
 
 bool CScriptDoc::SendStopOptions()

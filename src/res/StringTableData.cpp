@@ -177,6 +177,22 @@ const StringEntry g_stringTable[] = {
     {50173, "It printed:"},
     {50174, "The last %1 KiB it printed:"},
 
+    // Protocol 2: why the script stopped, a word for the status bar, a sentence for the strip.
+    {50200, "Stopped at the start"},
+    {50201, "Stopped: step"},
+    {50202, "Stopped at a breakpoint"},
+    {50203, "Stopped at a breakpoint (condition: %1)"},
+    {50204, "Stopped: run to cursor"},
+    {50205, "Stopped: Break"},
+    {50206, "Stopped: uncaught die"},
+    {50207, "Stopped: die inside eval"},
+    {50208, "Stopped: warning"},
+    {50209, "Ended (exit status %1)"},
+    {50210, "%1, at line %2 of %3."},
+    {50211, "%1. Its values can still be read; Quit ends the debug run."},
+    {50212, "%1. Its values can still be read; Go runs it again, Stop ends it."},
+    {50213, "&Break"},   // the console's Run button while its statement runs
+
     {50500, "more\u2026 (%1 more)"},   // the value trees' row that loads the next page
     {50501, "%1 returned"},           // the Variables list's row of what a sub returned
     {50502, "read-only"},             // the value trees' flags

@@ -18,11 +18,15 @@ public:
     virtual void ShowBusyMessage(UINT nID) = 0;
     virtual void ClearBusyMessage() = 0;
     // What the debug run is doing, in a word for the status bar and in a sentence for the strip
-    // above the script pane (an empty sentence hides the strip).
-    virtual void ShowRunState(const QString& strState, const QString& strSentence)
+    // above the script pane (an empty sentence hides the strip), with what the script said as it
+    // stopped or ended (a die's or a warning's message, shown in full under the strip; empty:
+    // none).
+    virtual void ShowRunState(const QString& strState, const QString& strSentence,
+                              const QString& strMessage = QString())
     {
         (void)strState;
         (void)strSentence;
+        (void)strMessage;
     }
     virtual CView* GetActiveView() const = 0;         // not owned; may be null
     virtual CDocument* GetActiveDocument() const = 0; // not owned; may be null

@@ -1,6 +1,8 @@
 // The document's site on the main frame: the frame's panes, the expression lists found by their
 // identifiers, the script pane's tip request, the beep and the message box; nothing without them.
 #include "app/FrameDocumentSite.h"
+#include "app/MainFrame.h"
+#include "platform/StringTable.h"
 #include "TestSupport.h"
 #include "platform/Events.h"
 #include "ui/FrameWnd.h"
@@ -98,6 +100,81 @@ TEST(FrameDocumentSite, ReachesTheFrameItsListsAndTheScriptPane)
         });
         EXPECT_EQ(site.MessageBox(50000, MB_YESNO), IDYES);
         SetMessageBoxHook(nullptr);
+    }
+    SetAppSettings(nullptr);
+    Profile::SetFile("");
+}
+
+// The run state in words on the real frame: the status bar's word, the strip's sentence and the
+// message under it, for each reason a stop can give (protocol 2) and for a debugger that gives
+// none; an expression list marked stale through the site.
+TEST(FrameDocumentSite, TheFrameSaysWhyTheScriptStoppedAndWhatItSaid)
+{
+    QTemporaryDir dir;
+    Profile::SetFile(dir.filePath("profile.ini").toStdString());
+    CSettings settings;
+    SetAppSettings(&settings);
+    {
+        CCmdTarget app;
+        CMainFrame frame(&app);
+        frame.SetScriptView(new QWidget, nullptr);
+        CFrameDocumentSite site;
+        auto stop = [](StopReason reason, const char* message = "", const char* condition = "",
+                       int nStatus = -1) {
+            CStopRecord s;
+            s.reason = reason;
+            s.strMessage = message;
+            s.strCondition = condition;
+            s.nStatus = nStatus;
+            return s;
+        };
+        auto at = [](const QString& word) { return LoadQString(50210).arg(word, "12", "x.pl"); };
+        struct Case {
+            const char* name;
+            RunState state;
+            CStopRecord stop;
+            QString word, sentence, message;
+        };
+        const Case cases[] = {
+            {"no reason", RunState::Stopped, stop(StopReason::Unknown), LoadQString(50091),
+             FormatString2(50095, "12", "x.pl"), ""},
+            {"start", RunState::Stopped, stop(StopReason::Start), LoadQString(50200), at(LoadQString(50200)), ""},
+            {"step", RunState::Stopped, stop(StopReason::Step), LoadQString(50201), at(LoadQString(50201)), ""},
+            {"breakpoint", RunState::Stopped, stop(StopReason::Breakpoint, "", "1"), LoadQString(50202),
+             at(LoadQString(50202)), ""},
+            {"conditional breakpoint", RunState::Stopped, stop(StopReason::Breakpoint, "", "$i > 3"),
+             LoadQString(50202), at(FormatString1(50203, "$i > 3")), ""},
+            {"run to cursor", RunState::Stopped, stop(StopReason::Target), LoadQString(50204), at(LoadQString(50204)), ""},
+            {"break", RunState::Stopped, stop(StopReason::Break), LoadQString(50205), at(LoadQString(50205)), ""},
+            {"uncaught die", RunState::Stopped, stop(StopReason::Die, "boom\n at x.pl line 12.\n"),
+             LoadQString(50206), at(LoadQString(50206)), "boom\n at x.pl line 12."},
+            {"die in eval", RunState::Stopped, stop(StopReason::EvalDie, "caught\n"), LoadQString(50207),
+             at(LoadQString(50207)), "caught"},
+            {"warning", RunState::Stopped, stop(StopReason::Warn, "caf\xC3\xA9 at x.pl line 12.\n"),
+             LoadQString(50208), at(LoadQString(50208)), QString::fromUtf8("caf\xC3\xA9 at x.pl line 12.")},
+            {"running hides the message", RunState::Running, stop(StopReason::Die, "boom\n"),
+             LoadQString(50090), LoadQString(50094), ""},
+            {"end with a die", RunState::Ended, stop(StopReason::End, "boom at x.pl line 3.\n", "", 255),
+             FormatString1(50209, "255"), FormatString1(50211, FormatString1(50209, "255")), "boom at x.pl line 3."},
+            {"end without a word", RunState::Ended, stop(StopReason::Unknown), LoadQString(50092), LoadQString(50096), ""},
+        };
+        for (const Case& c : cases) {
+            site.ShowRunState(c.state, 12, "x.pl", c.stop);
+            EXPECT_EQ(frame.GetRunStateText(), c.word) << c.name;
+            EXPECT_EQ(frame.GetRunSentence(), c.sentence) << c.name;
+            EXPECT_EQ(frame.GetRunMessage(), c.message) << c.name;
+        }
+        // A run the window started: Go runs it again.
+        site.SetRunsAgain(true);
+        site.ShowRunState(RunState::Ended, -1, "x.pl", stop(StopReason::End, "", "", 0));
+        EXPECT_EQ(frame.GetRunSentence(), FormatString1(50212, FormatString1(50209, "0")));
+
+        auto* watch = dynamic_cast<CExprListView*>(FindFrameWindow(IDC_WATCH_LIST));   // the frame's own
+        ASSERT_NE(watch, nullptr);
+        site.SetListStale(IDC_WATCH_LIST, true);
+        EXPECT_TRUE(watch->IsStale());
+        site.SetListStale(IDC_WATCH_LIST, false);
+        EXPECT_FALSE(watch->IsStale());
     }
     SetAppSettings(nullptr);
     Profile::SetFile("");

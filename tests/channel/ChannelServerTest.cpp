@@ -71,6 +71,18 @@ public:
     }
     std::string NewTempFile() override { Log("NewTempFile"); return strTempFile; }
     void OnChannelReleased() override { ++nReleased; }
+    void ApplyStop(const CStopRecord& s) override
+    {
+        Log("ApplyStop " + s.strFile + ":" + std::to_string(s.nLine));
+        stops.push_back(s);
+        if (fnOnStop)
+            fnOnStop();
+    }
+    std::vector<CStartBreakpoint> GetStartBreakpoints() const override { return startBreakpoints; }
+
+    std::vector<CStopRecord> stops;                 // every stop applied, in order
+    std::function<void()> fnOnStop;                 // runs inside ApplyStop (the document may queue)
+    std::vector<CStartBreakpoint> startBreakpoints;
 
 private:
     void Log(const std::string& s) { log.push_back(s); }
@@ -235,11 +247,163 @@ TEST_F(ChannelServerTest, RequestsBeforeCreateAreNotReady)
         EXPECT_EQ(Code(client->Ask(line)), "NotReady") << line.constData();
     EXPECT_TRUE(target.log.empty());
     EXPECT_EQ(Code(client->Ask(R"({"id":0,"op":"create","class":"Other.Thing","protocol":1})")), "BadRequest");
-    EXPECT_EQ(Code(client->Ask(R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":2})")), "BadRequest");
+    EXPECT_EQ(Code(client->Ask(R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":3})")), "BadRequest");
     EXPECT_EQ(Code(client->Ask(R"({"id":0,"op":"create","class":"Perlscope.Document"})")), "BadRequest");
     EXPECT_EQ(server.GetTarget(), nullptr);
     Create();
     EXPECT_EQ(server.GetTarget(), &target);
+}
+
+// Protocol 2: create announces the version and the process; the answer carries the window's
+// breakpoints. A bad announcement leaves the channel open for another try.
+TEST_F(ChannelServerTest, CreateNegotiatesVersionOneOrTwo)
+{
+    struct Case {
+        const char* name;
+        QByteArray line;
+        const char* code;
+    };
+    const Case refused[] = {
+        {"version 3", R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":3})", "BadRequest"},
+        {"version 0", R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":0})", "BadRequest"},
+        {"pid with version 1", R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":1,"pid":4})", "BadRequest"},
+        {"script with version 1", R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":1,"script":"a.pl"})", "BadRequest"},
+        {"unknown field", R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":2,"x":1})", "BadRequest"},
+        {"pid a string", R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":2,"pid":"4"})", "TypeMismatch"},
+        {"pid 0", R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":2,"pid":0})", "Overflow"},
+        {"parent above 32 bits", R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":2,"parent":2147483648})", "Overflow"},
+        {"script beyond bytes", R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":2,"script":"\u0100"})", "TypeMismatch"},
+    };
+    for (const Case& c : refused)
+        EXPECT_EQ(Code(client->Ask(c.line)), QLatin1String(c.code)) << c.name;
+    EXPECT_TRUE(client->Ask(refused[0].line).value("error").toObject().value("message").toString()
+                    .contains("1 and 2"));
+    EXPECT_EQ(server.GetTarget(), nullptr);
+
+    target.startBreakpoints = {{"/home/u/lib/A.pm", 12, "$i > 3"}, {"/home/u/caf\xE9.pl", 1, "1"}};
+    client->Send(R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":2,"script":"x.pl","pid":4242,"parent":17})");
+    EXPECT_EQ(client->ReadLine().value_or("(nothing)"),
+              "{\"id\":0,\"result\":{\"breakpoints\":[{\"condition\":\"$i > 3\",\"file\":\"/home/u/lib/A.pm\",\"line\":12},"
+              "{\"condition\":\"1\",\"file\":\"/home/u/caf\xC3\xA9.pl\",\"line\":1}],\"protocol\":2}}");
+    EXPECT_EQ(target.GetSession().nProtocol, 2);
+    EXPECT_EQ(target.GetSession().strScript, "x.pl");
+    EXPECT_EQ(target.GetSession().nPid, 4242);
+    EXPECT_EQ(target.GetSession().nParent, 17);
+}
+
+TEST_F(ChannelServerTest, VersionOneKnowsNoStopAndNoNext)
+{
+    EXPECT_EQ(Code(client->Ask(R"({"id":1,"op":"stop","file":"a.pl","line":2,"reason":"step"})")), "NotReady");
+    Create();
+    EXPECT_EQ(target.GetSession().nProtocol, 1);
+    EXPECT_EQ(Code(client->Ask(R"({"id":2,"op":"stop","file":"a.pl","line":2,"reason":"step"})")), "BadRequest");
+    EXPECT_EQ(Code(client->Ask(R"({"id":3,"op":"next"})")), "BadRequest");
+    EXPECT_TRUE(target.stops.empty());
+    EXPECT_TRUE(target.log.empty());
+}
+
+// A stop is applied, then parked like a long poll (without a time limit) until a command is
+// pending; the answer carries the command, which counts as taken, and for watches the request.
+TEST_F(ChannelServerTest, StopAndNextAreParkedUntilACommandAndAnsweredWithIt)
+{
+    ASSERT_EQ(client->Ask(R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":2})"),
+              Result(0, QJsonObject{{"protocol", 2}, {"breakpoints", QJsonArray()}}));
+    client->Send(R"({"id":1,"op":"stop","file":"a.pl","line":7,"reason":"breakpoint","condition":"$i > 3",)"
+                 R"("exprs":"\u001e$x\u001e\u001e","values":"\u001e1\u001e\u001e"})");
+    EXPECT_TRUE(client->Silent(50));
+    ASSERT_EQ(target.stops.size(), 1u);
+    const CStopRecord& stop = target.stops[0];
+    EXPECT_EQ(stop.strFile, "a.pl");
+    EXPECT_EQ(stop.nLine, 7);
+    EXPECT_EQ(stop.reason, StopReason::Breakpoint);
+    EXPECT_EQ(stop.strCondition, "$i > 3");
+    EXPECT_TRUE(stop.bEcho);
+    EXPECT_EQ(stop.strExprs, "\x1e$x\x1e\x1e");
+    EXPECT_EQ(stop.strValues, "\x1e" "1\x1e\x1e");
+    target.log.clear();
+    target.Queue("n");
+    EXPECT_EQ(client->Read(), Result(1, QJsonObject{{"command", "n"}}));
+    EXPECT_EQ(target.log, std::vector<std::string> {"SetCommand "});   // taken: no put of Command
+    EXPECT_TRUE(client->Silent(50));   // and no attention event
+
+    // A command already pending, or one the document queues while it applies the stop: at once.
+    target.strCommand = "s";
+    EXPECT_EQ(client->Ask(R"({"id":2,"op":"stop","file":"a.pl","line":8,"reason":"step"})"),
+              Result(2, QJsonObject{{"command", "s"}}));
+    target.fnOnStop = [this] { target.Queue("watches"); };
+    EXPECT_EQ(client->Ask(R"({"id":3,"op":"stop","file":"b.pl","line":1,"reason":"die","message":"boom\n at b.pl line 1.\n"})"),
+              Result(3, QJsonObject{{"command", "watches"}, {"request", "w0\x1ew1\x1ew2\x1ew3"}}));
+    EXPECT_EQ(target.stops.back().reason, StopReason::Die);
+    EXPECT_EQ(target.stops.back().strMessage, "boom\n at b.pl line 1.\n");
+    EXPECT_TRUE(target.strCommand.empty());
+
+    // next hands over a reply and values, then waits the same way.
+    target.log.clear();
+    client->Send(R"({"id":4,"op":"next","reply":"42\n","values":"v0\u001ev1"})");
+    EXPECT_TRUE(client->Silent(50));
+    EXPECT_EQ(target.log, (std::vector<std::string> {"SetReply 42\n", "SetWatches v0\x1ev1"}));
+    target.Queue("watches");
+    EXPECT_EQ(client->Read(), Result(4, QJsonObject{{"command", "watches"}, {"request", "v0\x1ev1"}}));
+    client->Send(R"({"id":5,"op":"next"})");
+    EXPECT_TRUE(client->Silent(30));
+    target.Queue("c");
+    EXPECT_EQ(client->Read(), Result(5, QJsonObject{{"command", "c"}}));
+
+    // The end, with its exit status; a request while it is parked answers it first (empty).
+    target.fnOnStop = nullptr;
+    client->Send(R"({"id":6,"op":"stop","file":"b.pl","line":-1,"reason":"end","status":255,"message":"boom\n"})");
+    client->Send(R"({"id":7,"op":"get","member":"CurrentLine"})");
+    EXPECT_EQ(client->Read(), Result(6, QJsonObject{{"command", ""}}));
+    EXPECT_EQ(client->Read(), Result(7, -1));
+    EXPECT_EQ(target.stops.back().reason, StopReason::End);
+    EXPECT_EQ(target.stops.back().nStatus, 255);
+    EXPECT_EQ(nReleased, 0);
+}
+
+TEST_F(ChannelServerTest, BadStopsAndNextsAreAnsweredAndApplyNothing)
+{
+    ASSERT_FALSE(client->Ask(R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":2})").contains("error"));
+    struct Case {
+        const char* name;
+        QByteArray line;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"no reason", R"({"id":1,"op":"stop","file":"a.pl","line":2})", "BadRequest"},
+        {"unknown reason", R"({"id":2,"op":"stop","file":"a.pl","line":2,"reason":"nap"})", "BadRequest"},
+        {"unknown field", R"({"id":3,"op":"stop","file":"a.pl","line":2,"reason":"step","x":1})", "BadRequest"},
+        {"exprs without values", R"({"id":4,"op":"stop","file":"a.pl","line":2,"reason":"step","exprs":""})", "BadRequest"},
+        {"values without exprs", R"({"id":5,"op":"stop","file":"a.pl","line":2,"reason":"step","values":""})", "BadRequest"},
+        {"line a string", R"({"id":6,"op":"stop","file":"a.pl","line":"2","reason":"step"})", "TypeMismatch"},
+        {"file a number", R"({"id":7,"op":"stop","file":1,"line":2,"reason":"step"})", "TypeMismatch"},
+        {"message beyond bytes", R"({"id":8,"op":"stop","file":"a.pl","line":2,"reason":"die","message":"\u263a"})", "TypeMismatch"},
+        {"status 256", R"({"id":9,"op":"stop","file":"a.pl","line":-1,"reason":"end","status":256})", "Overflow"},
+        {"line above 32 bits", R"({"id":10,"op":"stop","file":"a.pl","line":2147483648,"reason":"step"})", "Overflow"},
+        {"next with a field of stop", R"({"id":11,"op":"next","file":"a.pl"})", "BadRequest"},
+        {"next reply a number", R"({"id":12,"op":"next","reply":5})", "TypeMismatch"},
+    };
+    target.log.clear();
+    for (const Case& c : cases) {
+        const QJsonObject answer = client->Ask(c.line);
+        EXPECT_EQ(Code(answer), QLatin1String(c.code)) << c.name;
+        EXPECT_FALSE(answer.value("error").toObject().value("message").toString().isEmpty()) << c.name;
+    }
+    EXPECT_TRUE(target.stops.empty());
+    EXPECT_TRUE(target.log.empty());
+}
+
+TEST_F(ChannelServerTest, EndOfStreamEndsAParkedStopUnanswered)
+{
+    ASSERT_FALSE(client->Ask(R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":2})").contains("error"));
+    client->Send(R"({"id":1,"op":"stop","file":"a.pl","line":2,"reason":"start"})");
+    EXPECT_TRUE(client->Silent(30));
+    client->Close();
+    EXPECT_TRUE(PumpUntil([&] { return nReleased > 0; }));
+    target.log.clear();
+    target.Queue("s");   // nothing is written or taken
+    PumpMessages();
+    EXPECT_EQ(target.strCommand, "s");
+    EXPECT_EQ(target.nReleased, 1);
 }
 
 TEST_F(ChannelServerTest, LongPollAnswersWhenACommandIsQueuedOrTheTimeIsUp)
@@ -348,21 +512,32 @@ TEST_F(ChannelServerTest, ALineOfTheLimitIsServedOneByteMoreIsTooLargeAndCloses)
     EXPECT_EQ(target.nReleased, 1);
 }
 
-TEST_F(ChannelServerTest, DocumentClosedFirstAnswersNotReadyAndAParkedPoll)
+// The parked request of each version, a long poll and a next (parked as a stop is), is answered
+// NotReady when the user closes the window while the debugger waits.
+TEST_F(ChannelServerTest, DocumentClosedFirstAnswersNotReadyAndAParkedPollOrStop)
 {
-    auto* pDoc = new CFakeTarget;
-    CChannelServer other([pDoc] { return pDoc; });
-    int fdServer = -1, fdClient = -1;
-    ASSERT_TRUE(MakeSocketPair(fdServer, fdClient));
-    ASSERT_TRUE(other.Adopt(fdServer));
-    CFakeClient c(fdClient, true);
-    ASSERT_EQ(c.Ask(kCreate), Result(0, QJsonValue()));
-    c.Send(R"({"id":1,"op":"get","member":"Command","wait":20000})");
-    EXPECT_TRUE(c.Silent(30));
-    delete pDoc;   // the user closed the window while the debugger was busy
-    EXPECT_EQ(Code(c.Read()), "NotReady");
-    EXPECT_EQ(Code(c.Ask(R"({"id":2,"op":"get","member":"Reply"})")), "NotReady");
-    EXPECT_EQ(c.Ask(R"({"id":3,"op":"release"})"), Result(3, QJsonValue()));
+    const std::pair<QByteArray, QByteArray> parked[] = {
+        {kCreate, R"({"id":1,"op":"get","member":"Command","wait":20000})"},
+        {R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":2})", R"({"id":1,"op":"next","reply":"1\n"})"},
+    };
+    for (const auto& [create, request] : parked) {
+        auto* pDoc = new CFakeTarget;
+        CChannelServer other([pDoc] { return pDoc; });
+        int fdServer = -1, fdClient = -1;
+        ASSERT_TRUE(MakeSocketPair(fdServer, fdClient));
+        ASSERT_TRUE(other.Adopt(fdServer));
+        CFakeClient c(fdClient, true);
+        ASSERT_FALSE(c.Ask(create).contains("error"));
+        c.Send(request);
+        EXPECT_TRUE(c.Silent(30));
+        delete pDoc;   // the user closed the window while the debugger was busy
+        const QJsonObject answer = c.Read();
+        EXPECT_EQ(Code(answer), "NotReady") << request.constData();
+        EXPECT_EQ(answer.value("id"), 1) << request.constData();
+        EXPECT_EQ(Code(c.Ask(R"({"id":2,"op":"get","member":"Reply"})")), "NotReady");
+        EXPECT_EQ(Code(c.Ask(R"({"id":3,"op":"stop","file":"a.pl","line":2,"reason":"step"})")), "NotReady");
+        EXPECT_EQ(c.Ask(R"({"id":4,"op":"release"})"), Result(4, QJsonValue()));
+    }
 }
 
 // The document waits for the debugger by pumping messages, as its command handlers do; the

@@ -162,3 +162,43 @@ TEST_F(DbgDlgTest, ConsoleUpAndDownWalkTheScriptsHistory)
     EXPECT_EQ(m_pSettings->GetConsoleHistory(),
               (std::vector<std::string>{"print 1", "=$x", "=$x; 2"}));
 }
+
+// A statement that runs on: Break, enabled only while Run waits, has the debugger end it; the
+// statement's output (the debugger's "interrupted") then comes as usual.
+TEST_F(DbgDlgTest, ConsoleBreakEndsAStatementThatRunsOn)
+{
+    FakeDebugger debugger(m_doc);
+    std::string strHeld;
+    debugger.onCommand = [&](const std::string& c) {
+        if (c.rfind("x ", 0) == 0) {
+            strHeld = c;   // runs on until a Break
+            return true;
+        }
+        if (c == "break" && !strHeld.empty()) {
+            debugger.consoleOutput = "interrupted\n";
+            debugger.Answer(strHeld);
+            return true;
+        }
+        return false;
+    };
+    bool bEnabledBefore = true, bEnabledWhileRunning = false, bEnabledAfter = true;
+    QString output;
+    OnNextDialog<CConsoleDlg>([&](CConsoleDlg* dlg) {
+        auto* pBreak = static_cast<QPushButton*>(dlg->GetDlgItem(CConsoleDlg::IDC_BREAK));
+        bEnabledBefore = pBreak->isEnabled();
+        QTimer::singleShot(20, dlg, [&, pBreak] {
+            bEnabledWhileRunning = pBreak->isEnabled();
+            pBreak->click();
+        });
+        Enter(dlg, "1 while 1");
+        bEnabledAfter = pBreak->isEnabled();
+        output = dlg->GetOutput()->toPlainText();
+        Click(dlg, IDCANCEL);
+    });
+    Run(ID_DEBUG_CONSOLE);
+    EXPECT_FALSE(bEnabledBefore);
+    EXPECT_TRUE(bEnabledWhileRunning);
+    EXPECT_FALSE(bEnabledAfter);
+    EXPECT_EQ(debugger.commands, (std::vector<std::string> {"x 1 while 1", "break"}));
+    EXPECT_EQ(output, "> 1 while 1\ninterrupted");
+}

@@ -3,6 +3,7 @@
 // confirmations, the load follow-ups with the breakpoint replay, closing and release.
 #include "channel/ChannelServer.h"
 #include "doc/DebugDialog.h"
+#include "doc/DebuggerCommands.h"
 #include "doc/DocumentSite.h"
 #include "doc/ScriptDoc.h"
 #include "channel/FakeClient.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <sys/stat.h>
@@ -27,6 +29,7 @@
 
 namespace {
 const QByteArray kCreate = R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":1})";
+const QByteArray kCreate2 = R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":2})";
 
 QJsonObject Result(qint64 id, const QJsonValue& v)
 {
@@ -65,7 +68,14 @@ public:
     }
     void RequestTipEvaluation() override { log.push_back("tip"); }
     std::vector<RunState> states;   // every run state shown, in order
-    void ShowRunState(RunState state, int, const std::string&) override { states.push_back(state); }
+    std::vector<StopReason> reasons;   // the reason shown with each
+    std::map<UINT, bool> stale;        // the stale marks given to each list
+    void ShowRunState(RunState state, int, const std::string&, const CStopRecord& stop) override
+    {
+        states.push_back(state);
+        reasons.push_back(stop.reason);
+    }
+    void SetListStale(UINT nID, bool bStale) override { stale[nID] = bStale; }
     std::vector<std::string> Take()
     {
         std::vector<std::string> got;
@@ -135,20 +145,20 @@ protected:
     }
 
     // A client in this thread that pumps while it waits; the document is created.
-    CFakeClient& Client()
+    CFakeClient& Client(const QByteArray& create = kCreate)
     {
         m_client = std::make_unique<CFakeClient>(m_fdClient, true);
-        EXPECT_EQ(m_client->Ask(kCreate), Result(0, QJsonValue()));
+        EXPECT_FALSE(m_client->Ask(create).contains("error"));
         return *m_client;
     }
     // The debugger in a thread of its own, blocking like the real one, while this thread runs
     // the document's waits. It creates the document first; this returns once it has.
-    void Debugger(std::function<void(CFakeClient&)> script)
+    void Debugger(std::function<void(CFakeClient&)> script, const QByteArray& create = kCreate)
     {
-        m_debugger = std::thread([this, fd = m_fdClient, script = std::move(script)] {
+        m_debugger = std::thread([this, fd = m_fdClient, script = std::move(script), create] {
             {
                 CFakeClient c(fd, false);
-                c.Ask(kCreate);
+                c.Ask(create);
                 script(c);
             }
             m_bDebuggerDone = true;
@@ -558,4 +568,135 @@ TEST_F(ScriptDocChannelTest, BadRequestsLeaveTheDocumentAsItWas)
     EXPECT_TRUE(view.hints.empty());
     EXPECT_TRUE(site.log.empty());
     EXPECT_EQ(c.Ask(R"({"id":10,"op":"get","member":"CurrentLine"})"), Result(10, 1));
+}
+
+// Protocol 2: a stop brings the file, the line, the reason and the values of the request the
+// debugger last received. Lists (and the Evaluate dialog) asking for those expressions get
+// their values at once; a list asking for others is stale until the watches command, which the
+// document queues itself, brings its values. The end evaluates nothing.
+TEST_F(ScriptDocChannelTest, AStopAppliesItsReasonAndTheValuesOfTheListsItMatches)
+{
+    doc.SetFollowUpTarget(nullptr);   // the unreadable file's source request is not the point
+    CFakeClient& c = Client(kCreate2);
+    CFakeEvaluate evaluate;
+    evaluate.strExpr = "$h";
+    doc.SetActiveDialog(&evaluate);
+    site.lists = {{IDC_WATCH_LIST, "$x\t@y"}, {IDC_GLOBAL_LIST, "$0"}};
+    c.Send(R"({"id":1,"op":"stop","file":"gone.pl","line":4,"reason":"warn","message":"careful\n",)"
+           R"("exprs":"$h\u001e$x\t@y\u001e\u001e$0","values":"7\u001e1\t[2]\u001e\u001egone.pl"})");
+    EXPECT_TRUE(c.Silent(50));   // parked: nothing needs evaluating
+    EXPECT_EQ(doc.GetScriptName(), "gone.pl");
+    EXPECT_EQ(doc.GetCurrentLine(), 4);
+    EXPECT_EQ(doc.GetRunState(), RunState::Stopped);
+    EXPECT_EQ(doc.GetLastStop().reason, StopReason::Warn);
+    EXPECT_EQ(doc.GetLastStop().strMessage, "careful\n");
+    EXPECT_EQ(site.reasons.back(), StopReason::Warn);
+    EXPECT_EQ(evaluate.shown, std::vector<std::string> {"7"});
+    EXPECT_EQ(site.values, (std::map<UINT, std::string> {{IDC_WATCH_LIST, "1\t[2]"}, {IDC_GLOBAL_LIST, "gone.pl"}}));
+    EXPECT_TRUE(site.stale.empty());
+    doc.SetActiveDialog(nullptr);
+    ASSERT_TRUE(doc.QueueCommand("n"));
+    EXPECT_EQ(c.Read(), Result(1, QJsonObject {{"command", "n"}}));
+    EXPECT_EQ(doc.GetRunState(), RunState::Running);
+
+    // The global list changed meanwhile; the debugger still knows the old request.
+    site.lists[IDC_GLOBAL_LIST] = "$0\t$$";
+    site.values.clear();
+    EXPECT_EQ(c.Ask(R"({"id":2,"op":"stop","file":"gone.pl","line":5,"reason":"step",)"
+                    R"("exprs":"$h\u001e$x\t@y\u001e\u001e$0","values":"7\u001e3\t[4]\u001e\u001egone.pl"})"),
+              Result(2, QJsonObject {{"command", "watches"}, {"request", "\x1e$x\t@y\x1e\x1e$0\t$$"}}));
+    EXPECT_EQ(site.values, (std::map<UINT, std::string> {{IDC_WATCH_LIST, "3\t[4]"}}));
+    EXPECT_EQ(site.stale, (std::map<UINT, bool> {{IDC_GLOBAL_LIST, true}}));
+    c.Send(R"({"id":3,"op":"next","values":"\u001e3\t[4]\u001e\u001egone.pl\t42"})");
+    EXPECT_TRUE(c.Silent(50));
+    EXPECT_EQ(site.values[IDC_GLOBAL_LIST], "gone.pl\t42");
+    EXPECT_FALSE(site.stale[IDC_GLOBAL_LIST]);
+    ASSERT_TRUE(doc.QueueCommand("c"));
+    EXPECT_EQ(c.Read(), Result(3, QJsonObject {{"command", "c"}}));
+
+    // The end: its status and message, and no evaluation.
+    site.values.clear();
+    c.Send(R"({"id":4,"op":"stop","file":"gone.pl","line":-1,"reason":"end","status":255,"message":"boom\n"})");
+    EXPECT_TRUE(c.Silent(50));
+    EXPECT_EQ(doc.GetRunState(), RunState::Ended);
+    EXPECT_EQ(doc.GetCurrentLine(), -1);
+    EXPECT_EQ(doc.GetLastStop().nStatus, 255);
+    EXPECT_EQ(doc.GetLastStop().strMessage, "boom\n");
+    EXPECT_TRUE(doc.GetCommand().empty());
+    EXPECT_TRUE(site.values.empty());
+    EXPECT_EQ(site.states, (std::vector<RunState> {RunState::Stopped, RunState::Running,
+        RunState::Stopped, RunState::Running, RunState::Ended}));
+}
+
+// Nothing echoed is the empty request: a window that shows no expression sends no watches.
+TEST_F(ScriptDocChannelTest, AStopWithoutValuesQueuesTheWatchesOnlyWhenSomethingAsks)
+{
+    doc.SetFollowUpTarget(nullptr);
+    CFakeClient& c = Client(kCreate2);
+    site.lists = {{IDC_WATCH_LIST, ""}};
+    c.Send(R"({"id":1,"op":"stop","file":"gone.pl","line":1,"reason":"start"})");
+    EXPECT_TRUE(c.Silent(50));
+    ASSERT_TRUE(doc.QueueCommand("s"));
+    EXPECT_EQ(c.Read(), Result(1, QJsonObject {{"command", "s"}}));
+    site.lists[IDC_WATCH_LIST] = "$x";
+    EXPECT_EQ(c.Ask(R"({"id":2,"op":"stop","file":"gone.pl","line":2,"reason":"step"})"),
+              Result(2, QJsonObject {{"command", "watches"}, {"request", "\x1e$x\x1e\x1e"}}));
+}
+
+// A stop in a file the window reads leaves the document busy with the file's follow-up (the stop
+// options): the watches go out once that is done, through the same parked answers.
+TEST_F(ScriptDocChannelTest, AStopInANewFileQueuesTheWatchesOnceTheFileIsReady)
+{
+    std::ofstream(Path("s.pl")) << "my $x = 1;\n2;\n";
+    doc.SetBaseDirectory(Path(""));
+    site.lists = {{IDC_WATCH_LIST, "$x"}};
+    std::vector<std::string> commands;
+    QJsonObject last;
+    Debugger([&](CFakeClient& c) {
+        last = c.Ask(R"({"id":1,"op":"stop","file":"s.pl","line":1,"reason":"start"})");
+        for (int id = 2; id < 10; ++id) {
+            const std::string cmd = last.value("result").toObject().value("command").toString().toStdString();
+            commands.push_back(cmd);
+            if (cmd == DBG_UPDATE_WATCHES || cmd.empty())
+                break;
+            last = c.Ask(QJsonDocument(QJsonObject {{"id", id}, {"op", "next"}}).toJson(QJsonDocument::Compact));
+        }
+    }, kCreate2);
+    JoinDebugger();
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(commands.front().rfind("o die=1 evaldie=0 warn=0", 0), 0u) << commands.front();
+    EXPECT_EQ(commands.back(), DBG_UPDATE_WATCHES);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), DBG_UPDATE_WATCHES), 1);
+    EXPECT_EQ(last.value("result").toObject().value("request").toString(), "\x1e$x\x1e\x1e");
+}
+
+// Break is the one command that goes out while the document waits for a reply: it ends an
+// evaluation that takes too long, which then replies. Anything else is still refused.
+TEST_F(ScriptDocChannelTest, BreakGoesOutWhileTheDocumentWaitsForAReply)
+{
+    std::vector<std::string> seen;
+    Debugger([&](CFakeClient& c) {
+        seen.push_back(c.Ask(R"({"id":1,"op":"get","member":"Command","wait":5000})").value("result").toString().toStdString());
+        c.Ask(R"({"id":2,"op":"put","member":"Command","value":""})");
+        // Evaluating: the window's Break comes as an attention event.
+        seen.push_back(c.Read().value("event").toString().toStdString());
+        seen.push_back(c.Ask(R"({"id":3,"op":"get","member":"Command"})").value("result").toString().toStdString());
+        c.Ask(R"({"id":4,"op":"put","member":"Command","value":""})");
+        c.Ask(R"({"id":5,"op":"put","member":"Reply","value":"interrupted\n"})");
+    });
+    ASSERT_TRUE(doc.SendAndWait("e 1 while 1"));
+    bool bOtherRefused = false, bBreakSent = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (bBreakSent)
+            return;
+        bOtherRefused = !doc.QueueCommand("n");
+        bBreakSent = doc.QueueCommand("break");
+    });
+    timer.start(10);
+    EXPECT_EQ(doc.WaitReply(), "interrupted\n");
+    JoinDebugger();
+    EXPECT_TRUE(bOtherRefused);
+    EXPECT_TRUE(bBreakSent);
+    EXPECT_EQ(seen, (std::vector<std::string> {"e 1 while 1", "attention", "break"}));
 }

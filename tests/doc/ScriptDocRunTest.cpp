@@ -20,7 +20,10 @@ public:
     bool GetRequestText(UINT, std::string&) override { return false; }
     void SetValues(UINT, const std::string&) override {}
     void RequestTipEvaluation() override {}
-    void ShowRunState(RunState state, int, const std::string&) override { states.push_back(state); }
+    void ShowRunState(RunState state, int, const std::string&, const CStopRecord&) override
+    {
+        states.push_back(state);
+    }
     std::vector<bool> busy;
     std::vector<RunState> states;
 };

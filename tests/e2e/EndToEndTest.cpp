@@ -261,10 +261,11 @@ TEST(EndToEnd, TheFrameSaysWhatTheScriptIsDoing)
     Session s;
     ASSERT_TRUE(s.Start("my $x = 1;\nmy $line = <STDIN>;\nprint $x;\n"));
     ASSERT_TRUE(s.WaitForStop(1));
-    EXPECT_EQ(s.Frame()->GetRunStateText(), LoadQString(50091));
+    EXPECT_EQ(s.Frame()->GetRunStateText(), LoadQString(50200));   // Stopped at the start
     EXPECT_TRUE(s.Frame()->GetRunSentence().contains("line 1")) << s.Frame()->GetRunSentence().toStdString();
     ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_3));
     ASSERT_TRUE(s.WaitForStop(2));
+    EXPECT_EQ(s.Frame()->GetRunStateText(), LoadQString(50201));   // Stopped: step
     // The script now waits for input: it runs, and the window says so.
     ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_3));
     ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->GetRunState() == RunState::Running; }));
@@ -274,7 +275,7 @@ TEST(EndToEnd, TheFrameSaysWhatTheScriptIsDoing)
     ASSERT_TRUE(s.WaitForStop(3));
     ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_1));
     ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->GetRunState() == RunState::Ended; }));
-    EXPECT_EQ(s.Frame()->GetRunStateText(), LoadQString(50092));
+    EXPECT_EQ(s.Frame()->GetRunStateText(), FormatString1(50209, "0"));   // Ended (exit status 0)
     EXPECT_FALSE(s.Doc()->QueueCommand("c"));   // nothing left to run; the run goes on
     EXPECT_FALSE(s.Doc()->IsReleased());
 }
@@ -328,6 +329,27 @@ TEST(EndToEnd, ADieInsideEvalStopsWhenTheOptionIsOn)
     ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->CanQueue(); }));
     ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_1));
     ASSERT_TRUE(s.WaitForStop(2));
+    // The window says why, with the message in full.
+    EXPECT_EQ(s.Frame()->GetRunStateText(), LoadQString(50207));   // Stopped: die inside eval
+    EXPECT_EQ(s.Frame()->GetRunMessage(), "caught");
     ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_1));
     ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->GetRunState() == RunState::Ended; }));
+    EXPECT_EQ(s.Frame()->GetRunMessage(), "");
+}
+
+// A die that nothing catches: the stop says so with its message, and the end that follows gives
+// the exit status and the same message.
+TEST(EndToEnd, AnUncaughtDieIsShownAtItsStopAndAtTheEnd)
+{
+    Session s;
+    ASSERT_TRUE(s.Start("my $x = 1;\ndie \"boom\\n\";\n"));
+    ASSERT_TRUE(s.WaitForStop(1));
+    ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_1));
+    ASSERT_TRUE(s.WaitForStop(2));
+    EXPECT_EQ(s.Frame()->GetRunStateText(), LoadQString(50206));   // Stopped: uncaught die
+    EXPECT_EQ(s.Frame()->GetRunMessage(), "boom");
+    ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_1));
+    ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->GetRunState() == RunState::Ended; }));
+    EXPECT_EQ(s.Frame()->GetRunStateText(), FormatString1(50209, "255"));
+    EXPECT_EQ(s.Frame()->GetRunMessage(), "boom");
 }
