@@ -22,7 +22,7 @@ const OpFields kOps[] = {
     {"call", ChannelOp::Call, {"member", "args"}, {}},
     {"release", ChannelOp::Release, {}, {}},
     {"stop", ChannelOp::Stop, {"file", "line", "reason"},
-     {"message", "condition", "status", "exprs", "values"}},
+     {"message", "condition", "status", "exprs", "values", "returned"}},
     {"next", ChannelOp::Next, {}, {"reply", "values"}},
 };
 

@@ -66,7 +66,8 @@ bool ReadStopRecord(const QJsonObject& fields, CStopRecord& stop, CChannelError&
                     QStringLiteral("reason: not one of start, step, breakpoint, target, break, "
                                    "die, evaldie, warn, end"));
     if (!ReadBytesField(fields, "message", bPresent, stop.strMessage, err)
-        || !ReadBytesField(fields, "condition", bPresent, stop.strCondition, err))
+        || !ReadBytesField(fields, "condition", bPresent, stop.strCondition, err)
+        || !ReadBytesField(fields, "returned", bPresent, stop.strReturned, err))
         return false;
     if (fields.contains(QLatin1String("status"))
         && !ReadIntField(fields, "status", 0, 255, stop.nStatus, err))

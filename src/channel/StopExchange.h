@@ -21,6 +21,8 @@ struct CStopRecord {
     bool bEcho = false;         // the Watches request the debugger knows was given ...
     std::string strExprs;       // ... as this record (section 12) ...
     std::string strValues;      // ... with the values it evaluated for it at this stop
+    std::string strReturned;    // what subs returned since the script resumed, oldest first: one
+                                // SUB 0x1F CONTEXT 0x1F VALUE-TEXT 0x1E each; empty: none
 };
 
 // next: what the debugger hands over before it waits for the next command.

@@ -10,4 +10,6 @@ public:
     // execution point of the main frame's script view, in order of first occurrence.
     void LoadNames() override;
     bool IsEditable() const override { return false; }
+    // Its first rows: what the subs the last step left returned.
+    bool ShowsReturnedValues() const override { return true; }
 };

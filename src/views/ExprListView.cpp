@@ -323,6 +323,11 @@ std::string CExprListView::GetRequestText()
 {
     LoadNames();
     m_values.assign(m_names.size(), std::string());
+    // What the subs returned comes with the stop (protocol 2), not with the values.
+    m_returned.clear();
+    const CScriptDoc* pDoc = ActiveScriptDoc();
+    if (ShowsReturnedValues() && pDoc && pDoc->GetRunState() == RunState::Stopped)
+        m_returned = ParseReturned(pDoc->GetLastStop().strReturned);
     SetTreeRoots();
     return JoinStrings(EXPR_SEPARATOR, m_names);
 }

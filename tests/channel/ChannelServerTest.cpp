@@ -309,7 +309,8 @@ TEST_F(ChannelServerTest, StopAndNextAreParkedUntilACommandAndAnsweredWithIt)
     ASSERT_EQ(client->Ask(R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":2})"),
               Result(0, QJsonObject{{"protocol", 2}, {"breakpoints", QJsonArray()}}));
     client->Send(R"({"id":1,"op":"stop","file":"a.pl","line":7,"reason":"breakpoint","condition":"$i > 3",)"
-                 R"("exprs":"\u001e$x\u001e\u001e","values":"\u001e1\u001e\u001e"})");
+                 R"("exprs":"\u001e$x\u001e\u001e","values":"\u001e1\u001e\u001e",)"
+                 R"("returned":"main::add\u001fscalar\u001f6\u001e"})");
     EXPECT_TRUE(client->Silent(50));
     ASSERT_EQ(target.stops.size(), 1u);
     const CStopRecord& stop = target.stops[0];
@@ -320,6 +321,7 @@ TEST_F(ChannelServerTest, StopAndNextAreParkedUntilACommandAndAnsweredWithIt)
     EXPECT_TRUE(stop.bEcho);
     EXPECT_EQ(stop.strExprs, "\x1e$x\x1e\x1e");
     EXPECT_EQ(stop.strValues, "\x1e" "1\x1e\x1e");
+    EXPECT_EQ(stop.strReturned, "main::add\x1fscalar\x1f" "6\x1e");
     target.log.clear();
     target.Queue("n");
     EXPECT_EQ(client->Read(), Result(1, QJsonObject{{"command", "n"}}));
@@ -381,6 +383,7 @@ TEST_F(ChannelServerTest, BadStopsAndNextsAreAnsweredAndApplyNothing)
         {"line above 32 bits", R"({"id":10,"op":"stop","file":"a.pl","line":2147483648,"reason":"step"})", "Overflow"},
         {"next with a field of stop", R"({"id":11,"op":"next","file":"a.pl"})", "BadRequest"},
         {"next reply a number", R"({"id":12,"op":"next","reply":5})", "TypeMismatch"},
+        {"returned a number", R"({"id":13,"op":"stop","file":"a.pl","line":2,"reason":"step","returned":1})", "TypeMismatch"},
     };
     target.log.clear();
     for (const Case& c : cases) {

@@ -1,9 +1,11 @@
 // The expression lists' value trees, drawn with open nodes: the rows' texts (indent, glyph,
 // flags), the keys and the glyph click that open and close, the more row, a cycle's link, the
-// refresh after new values (and none with nothing open), a new value with F2, and Ctrl+C.
+// refresh after new values (and none with nothing open), a new value with F2, Ctrl+C, and what
+// subs returned at the top of the Variables list.
 #include "ViewFixture.h"
 #include "doc/FakeTreeDebugger.h"
 #include "res/Resource.h"
+#include "views/AutoListView.h"
 #include "views/TreeRows.h"
 #include "views/ViewUtil.h"
 #include "views/WatchListView.h"
@@ -177,4 +179,33 @@ TEST_F(TreeRowsTest, F2AssignsAndCtrlCCopies)
     });
     Key(Qt::Key_F2);
     EXPECT_TRUE(doc.taken.empty()) << "a cancelled dialog sends nothing";
+}
+
+TEST_F(TreeRowsTest, TheVariablesListBeginsWithWhatSubsReturned)
+{
+    auto* vars = new CAutoListView(&frame);
+    CStopRecord stop;
+    stop.nLine = 2;
+    stop.reason = StopReason::Step;
+    stop.strReturned = "main::add\x1fscalar\x1f" "6\x1e" "Pkg::pair\x1flist\x1f[1, [2]]\x1e" "main::f\x1fvoid\x1f\x1e";
+    doc.ApplyStop(stop);
+    vars->GetRequestText();
+    std::vector<std::string> rows;
+    for (int i = 0; i < vars->GetTrailingRow(); ++i) {
+        std::string s;
+        vars->GetLineText(i, s);
+        rows.push_back(s);
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"  add returned 6  (scalar context)",
+                                              std::string(kGlyphClosed) + "Pkg::pair returned [1, [2]]  (list context)",
+                                              "  f returned  (void context)"}));
+    EXPECT_FALSE(vars->IsNameRow(0)) << "not an expression of the list";
+    doc.taken.clear();
+    vars->ExpandRow(1);
+    EXPECT_EQ(doc.taken, std::vector<std::string>{"tree 0 100 (returned 1)"}) << "a node like any other";
+
+    // The next stop, where nothing returned: the rows go.
+    doc.ApplyStop(CStopRecord{"", 3, StopReason::Step});
+    vars->GetRequestText();
+    EXPECT_EQ(vars->GetTrailingRow(), 0);
 }
