@@ -353,3 +353,63 @@ TEST(EndToEnd, AnUncaughtDieIsShownAtItsStopAndAtTheEnd)
     EXPECT_EQ(s.Frame()->GetRunStateText(), FormatString1(50209, "255"));
     EXPECT_EQ(s.Frame()->GetRunMessage(), "boom");
 }
+
+// Protocol version 2 with the real module: stepping onto a die at file level stops twice at its
+// line, once by the step and once as the die that nothing catches, which brings its message in
+// full; the end then says with which status the program ended and which die ended it.
+TEST(EndToEnd, SteppingOntoAFileLevelDieShowsTheDieAndItsMessage)
+{
+    Session s;
+    ASSERT_TRUE(s.Start("my $x = 1;\ndie \"boom\\nsecond line\\n\";\n"));
+    ASSERT_TRUE(s.WaitForStop(1));
+    EXPECT_EQ(s.Doc()->GetLastStop().reason, StopReason::Start);
+    ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_2));
+    ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->GetLastStop().reason == StopReason::Step && s.Doc()->CanQueue(); }));
+    EXPECT_EQ(s.Doc()->GetCurrentLine(), 2);
+    ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_2));
+    ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->GetLastStop().reason == StopReason::Die && s.Doc()->CanQueue(); }));
+    EXPECT_EQ(s.Doc()->GetCurrentLine(), 2);
+    EXPECT_EQ(s.Doc()->GetLastStop().strMessage, "boom\nsecond line\n");
+    EXPECT_EQ(s.Frame()->GetRunStateText(), LoadQString(50206));   // Stopped: uncaught die
+    EXPECT_EQ(s.Frame()->GetRunMessage(), "boom\nsecond line");
+    ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_1));
+    ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->GetRunState() == RunState::Ended && s.Doc()->CanQueue(); }));
+    const CStopRecord end = s.Doc()->GetLastStop();
+    EXPECT_EQ(end.reason, StopReason::End);
+    EXPECT_EQ(end.strMessage, "boom\nsecond line\n");
+    s.Command(ID_DEBUG_QUIT);
+    ASSERT_TRUE(s.WaitFor([&] { return s.Perl().state() == QProcess::NotRunning; }));
+    EXPECT_EQ(end.nStatus, s.Perl().exitCode());
+    EXPECT_NE(end.nStatus, 0);
+}
+
+// Nothing the window evaluates ends the script: "e CORE::exit 3" answers its error, a watch
+// "exit 5" shows one at every stop, and the script runs on to its own end, whose exit status
+// the window is told.
+TEST(EndToEnd, EvaluationsCannotEndTheRunAndTheEndTellsTheExitStatus)
+{
+    Session s;
+    ASSERT_TRUE(s.Start("my $x = 1;\n$x++;\nexit 3;\n"));
+    ASSERT_TRUE(s.WaitForStop(1));
+    EXPECT_EQ(Evaluate(s, "CORE::exit 3"), "exit is not run from an evaluation");
+    CExprListView& watch = s.Frame()->GetBar(ID_VIEW_WATCH_BAR)->GetList();
+    watch.AddExpression("exit 5");
+    const auto refused = [&] {
+        return watch.GetValues().size() == 1 && watch.GetValues()[0] == "exit is not run from an evaluation"
+            && s.Doc()->CanQueue();
+    };
+    ASSERT_TRUE(s.WaitFor(refused));
+    ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_3));
+    ASSERT_TRUE(s.WaitForStop(2));
+    ASSERT_TRUE(s.WaitFor(refused));
+    EXPECT_EQ(s.Perl().state(), QProcess::Running);
+    EXPECT_EQ(Evaluate(s, "$x"), "1");
+    ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_1));
+    ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->GetRunState() == RunState::Ended && s.Doc()->CanQueue(); }));
+    EXPECT_EQ(s.Doc()->GetLastStop().nStatus, 3);
+    EXPECT_EQ(s.Frame()->GetRunStateText(), FormatString1(50209, "3"));
+    EXPECT_EQ(s.Frame()->GetRunMessage(), "");
+    s.Command(ID_DEBUG_QUIT);
+    ASSERT_TRUE(s.WaitFor([&] { return s.Perl().state() == QProcess::NotRunning; }));
+    EXPECT_EQ(s.Perl().exitCode(), 3);
+}
