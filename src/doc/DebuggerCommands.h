@@ -37,6 +37,12 @@ inline std::string StopOptionsCommand(bool bDie, bool bEvalDie, bool bWarn)
     return std::string("o die=") + (bDie ? "1" : "0") + " evaldie=" + (bEvalDie ? "1" : "0")
          + " warn=" + (bWarn ? "1" : "0");
 }
+// The same + " fork=F" (protocol 2): whether a forked child gets a window of its own. A debugger
+// speaking version 1 refuses the key, and with it the whole command.
+inline std::string StopOptionsCommand(bool bDie, bool bEvalDie, bool bWarn, bool bFork)
+{
+    return StopOptionsCommand(bDie, bEvalDie, bWarn) + " fork=" + (bFork ? "1" : "0");
+}
 // "b? N": the reply starts with 0 when line N cannot take a breakpoint.
 inline std::string CheckLineCommand(int nLine) { return "b? " + std::to_string(nLine); }
 

@@ -432,9 +432,14 @@ bool CScriptDoc::SendStopOptions()
 {
     const CSettings* pSettings = GetAppSettings();
     // The answer ("ok", or an error line from a debugger without such options) is not waited
-    // for: the next command's wait drops it.
-    return pSettings && SendAndWait(StopOptionsCommand(pSettings->GetStopOnDie(),
-                                    pSettings->GetStopOnEvalDie(), pSettings->GetStopOnWarn()));
+    // for: the next command's wait drops it. A debugger of protocol 1 knows no fork key.
+    if (!pSettings)
+        return false;
+    const bool bDie = pSettings->GetStopOnDie(), bEvalDie = pSettings->GetStopOnEvalDie(),
+               bWarn = pSettings->GetStopOnWarn();
+    return SendAndWait(GetSession().nProtocol >= 2
+                           ? StopOptionsCommand(bDie, bEvalDie, bWarn, pSettings->GetFollowForks())
+                           : StopOptionsCommand(bDie, bEvalDie, bWarn));
 }
 
 void CScriptDoc::OnScriptLoadFailed()

@@ -670,6 +670,27 @@ TEST_F(ScriptDocChannelTest, AStopInANewFileQueuesTheWatchesOnceTheFileIsReady)
     EXPECT_EQ(last.value("result").toObject().value("request").toString(), "\x1e$x\x1e\x1e");
 }
 
+// A debugger of protocol 2 is told in the stop options whether forked children are followed.
+TEST_F(ScriptDocChannelTest, TheStopOptionsTellADebuggerOfProtocol2WhetherChildrenAreFollowed)
+{
+    std::ofstream(Path("s.pl")) << "my $x = 1;\n2;\n";
+    doc.SetBaseDirectory(Path(""));
+    settings.SetFollowForks(false);
+    std::string strOptions;
+    std::atomic<bool> bAnswered {false};
+    Debugger([&](CFakeClient& c) {
+        const QJsonObject first = c.Ask(R"({"id":1,"op":"stop","file":"s.pl","line":1,"reason":"start"})");
+        strOptions = first.value("result").toObject().value("command").toString().toStdString();
+        bAnswered = true;
+        c.Ask(R"({"id":2,"op":"next"})");
+    }, kCreate2);
+    ASSERT_TRUE(PumpUntil([&] { return bAnswered.load(); }));
+    EXPECT_EQ(strOptions, "o die=1 evaldie=0 warn=0 fork=0");
+    ASSERT_TRUE(PumpUntil([&] { return doc.CanQueue(); }));
+    ASSERT_TRUE(doc.QueueCommand("c"));
+    JoinDebugger();
+}
+
 // Break is the one command that goes out while the document waits for a reply: it ends an
 // evaluation that takes too long, which then replies. Anything else is still refused.
 TEST_F(ScriptDocChannelTest, BreakGoesOutWhileTheDocumentWaitsForAReply)
