@@ -335,7 +335,8 @@ std::string CValueTree::Key(const CNode& node) const
 
 bool CValueTree::HasChildren(const CNode& node)
 {
-    if (node.bLoaded)
+    // A child's record came with its parent's reply; a root's with its own.
+    if (node.bLoaded || node.pParent)
         return node.rec.nChildren > 0;
     // Before it is loaded, a root has only its value text (section 13): references are dumped
     // as [..], {..}, \.., Class=.. (or ARRAY(0x..) past the depth limit).

@@ -233,3 +233,16 @@ TEST(ValueTreeNodes, RootsGivenWhileAFetchWaitsComeAfterIt)
     EXPECT_EQ(RowNames(tree), (std::vector<std::string>{"0:$y", "0:$d", "1:{list}", "1:{self}", "1:{str}"}))
         << "the open node kept, the new roots taken once the fetch was done";
 }
+
+TEST(ValueTreeNodes, AChildOpensByItsCountNotByItsText)
+{
+    CValueTree tree([](const std::string&, std::string& reply) {
+        reply = TreeRec("", "hash", "{...}", 2) + TreeRec("{code}", "code", "\\&main::add", 0, "sub=main::add", "{636f6465}")
+                + TreeRec("{n}", "str", "[not a list]", 0, "", "{6e}");
+        return true;
+    });
+    tree.SetRoots({"$d"}, {"{...}"});
+    ASSERT_TRUE(tree.Expand(NodeAt(tree, 0)));
+    EXPECT_FALSE(CValueTree::HasChildren(NodeAt(tree, 1))) << "a code reference";
+    EXPECT_FALSE(CValueTree::HasChildren(NodeAt(tree, 2))) << "a string that looks like a dump";
+}
