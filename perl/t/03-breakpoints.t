@@ -160,7 +160,7 @@ PART
 # statement sees (a new call, a recursion, a variable made anew each time round a loop, "&name;"
 # calls), the globals as they are then and @_; a die or a run past the time limit still holds.
 # [name, breakpoint line, condition, expression shown at each stop, stops, output, script]
-my @cases = (
+my @condition_cases = (
     ['a sub called again: its lexicals are new', 3, '$v == 30', '$n', ['3:3'], '', <<'PL'],
 sub f { my ($n) = @_;
     my $v = $n * 10;
@@ -252,9 +252,21 @@ sub walk {
 my ($p, $q) = (0, 0);
 walk($p); walk($q);
 PL
+    ['a closure calling its sibling as "&$f;"', 5, '$me == 20', '$me', ['5:20', '5:20'], '',
+        <<'PL'],
+my @f;
+for my $n (1 .. 2) {
+    push @f, sub {
+        my $me = $n * 10;
+        my $at = $me;
+        &{ $f[1] } if $me == 10;
+    };
+}
+$f[0]->(1) for 1 .. 2;
+PL
 );
 
-for my $case (@cases) {
+for my $case (@condition_cases) {
     my ($name, $line, $cond, $expr, $stops, $out, $script) = @$case;
     subtest $name => sub {
         my $gui = FakeGui->start(script => $script);

@@ -11,7 +11,8 @@ package DB;
 # "no overloading" (addresses of references), set as the pragmas set them
 BEGIN { $^H |= 0x600 | 0x01000000; ${^WARNING_BITS} = "\x55" x 32 }
 
-our ($single, $signal, $trace, $frame, $want_list, $evalarg, $evalpkg, $stop_file, $stop_line);
+our ($single, $signal, $trace, $frame, $want_list, $evalarg, $evalpkg, $evalwarn, $stop_file,
+     $stop_line);
 our $compiled;      # the code run_code runs instead of compiling $evalarg
 our @cond_refs;     # while a compiled condition runs: references to the lexicals it names
 
@@ -19,7 +20,8 @@ BEGIN {
     my %constant = (
         COND_VARS => 'DB::CondVars',    # the package whose variables stand for the lexicals
         COND_MARK => '$__perlscope_condition',   # declared first in the body that is compiled
-        PADNAMEF_OUTER => 1, PADNAMEF_OUR => 0x10, CVF_UNIQUE => 0x100, OPF_KIDS => 4,
+        PADNAMEF_OUTER => 1, PADNAMEF_OUR => 0x10, CVF_UNIQUE => 0x100, CVF_CLONED => 0x40,
+        OPF_KIDS => 4,
         OPF_WANT => 3, OPF_WANT_SCALAR => 2,
         MAX_PADS => 32,                 # pads (calls, depths) remembered per breakpoint
         MAX_PREPARES => 64,             # compilations per breakpoint before it is always evaluated
@@ -27,26 +29,25 @@ BEGIN {
     $DB::{$_} = \$constant{$_} for keys %constant;
 }
 
-# Breakpoint "FILE\0LINE" => the compiled form of its condition:
+# File => line => the compiled form of the breakpoint's condition:
 #   text     the condition it was compiled from
 #   slow     1: always evaluated as any expression (the condition or where it stands does not fit)
-#   code     the compiled sub; layout, what it was compiled for ("main"/"sub" and the slots)
+#   code     the compiled sub, run by run_code (time limit, Break); layout, what it was compiled
+#            for ("main" or "sub" and the slots)
 #   main     1: it stands in the main program; else in a sub called with its own @_
 #   slots    per lexical it names, in order: [in the main program's pad (1) or the sub's (0),
-#            index in that pad]
-#   pads     address of a call's @_ => that call's pad (weak), for a sub
-#   main_pad the main program's pad, when a slot is in it
-#   plain    the condition only reads variables and compares, computes and tests their values:
-#            the globs of the globals it reads; it runs without the time limit while none of
-#            the values it reads is tied or a reference (nothing of the script's can run then,
-#            and it ends at once)
-#   lean     the compiled sub without the script's $@, $! ... put back, for a plain condition
-#            that reads none of them
+#            index in that pad]; index, the indexes alone; mixed, some are in each pad
+#   cv       the sub (weak); clone, it is a closure
+#   pads     address of a call's @_ => [that call's pad (weak), the sub's depth then]
+#   main_pad the main program's pad, for the main program or when a slot is in it
+#   lean     for a condition that only reads variables and compares, computes and tests their
+#            values: the compiled sub, without warnings, that runs without the time limit, or
+#            gives \&cond_run when a value it reads is tied or a reference (code of the script's
+#            could run then; else it ends at once)
 #   prepares how often it was compiled or a pad was added
 our %cond_at;
 
-# The globs of the script's variables that DB::DB keeps in @saved while it stops.
-my $saved_var = qr/\A\*main::(?:[\@!,\/\\]|\cE|\cW)\z/;
+my $cv_depth = Devel::Perlscope::Native::fn('B', 'CV::DEPTH');
 
 # Words after which a condition compiled once would not act as one compiled at each hit: code
 # run while it compiles, state kept between runs, a look at the call stack or at the scope's
@@ -66,62 +67,46 @@ sub cond_clean {
 # nothing when it has to be evaluated as any expression. Called with "&": @_ is the script's.
 sub cond_run {
     return if $single || $signal || $trace || $frame || $want_list;   # see cond_clean
-    my $e = $cond_at{"$stop_file\0$stop_line"};
+    my $e = $cond_at{$stop_file}{$stop_line};
     return unless $e && $e->{code} && $e->{text} eq $evalarg;
-    my $kind = Devel::Perlscope::Conditions::frame_kind();
+    # The statement is the flagged one of the sub (or the main program) the condition was
+    # compiled in; the call is told by its @_, which is its pad's first entry (called as
+    # "&name;", it would be the caller's, at another depth, or a sibling closure's: those have
+    # their own @_).
     my $pad;
     if ($e->{main}) {
-        return unless $kind eq 'main';
+        $pad = $e->{main_pad};
     } else {
-        return unless $kind eq 'sub';
-        $pad = $e->{pads}{0 + \@_};
-        return unless $pad && 0 + \$pad->[0] == 0 + \@_;
+        my $call = $e->{pads}{0 + \@_} or return;
+        $pad = $call->[0];
+        return unless $pad && 0 + \$pad->[0] == 0 + \@_ && defined $e->{cv}
+            && $cv_depth->(\(0 + $e->{cv})) == $call->[1];
+        return if $e->{clone} && Devel::Perlscope::Conditions::frame_kind() ne 'sub';
     }
     local @cond_refs;
-    for my $slot (@{ $e->{slots} }) {
-        push @cond_refs, \(($slot->[0] ? $e->{main_pad} : $pad)->[$slot->[1]]);
+    if ($e->{mixed}) {
+        for my $slot (@{ $e->{slots} }) {
+            push @cond_refs, \(($slot->[0] ? $e->{main_pad} : $pad)->[$slot->[1]]);
+        }
+    } else {
+        @cond_refs = \(@$pad[@{ $e->{index} }]);
     }
-    if (!$e->{plain} || !cond_values_plain($e->{plain})) {
-        local $compiled = $e->{code};
-        return &run_code;
+    if ($e->{lean}) {
+        local $SIG{__DIE__} if defined $SIG{__DIE__};
+        my $v = eval { &{ $e->{lean} } };
+        return ref $@ || length $@ ? (0, $@) : (1, $v) unless ref $v && $v == \&cond_run;
     }
-    local $SIG{__WARN__} = \&cond_quiet;
-    local $SIG{__DIE__} if defined $SIG{__DIE__};
-    my $code = $e->{lean} || $e->{code};
-    my $v = eval { &$code };
-    return ref $@ || length $@ ? (0, $@) : (1, $v);
-}
-
-sub cond_quiet { }
-
-# Whether the values a plain condition reads now are plain: nothing tied, no reference (which
-# may be an object whose overloaded operators would run); a tied value is not read here. The
-# lexicals are in @cond_refs, the globals' globs in @$globs.
-sub cond_values_plain {
-    my ($globs) = @_;
-    for my $r (@cond_refs) {
-        my $type = ref $r;
-        if ($type eq 'SCALAR') { return 0 if tied $$r || ref $$r }
-        elsif ($type eq 'ARRAY') { return 0 if tied @$r }
-        elsif ($type eq 'HASH') { return 0 if tied %$r }
-        else { return 0 }
-    }
-    for my $g (@$globs) {
-        my $sv = *{$g}{SCALAR};
-        return 0 if tied $$sv || ref $$sv;
-        my ($av, $hv) = (*{$g}{ARRAY}, *{$g}{HASH});
-        return 0 if $av && tied @$av || $hv && tied %$hv;
-    }
-    return 1;
+    local $compiled = $e->{code};
+    return &run_code;
 }
 
 # After a condition was evaluated as any expression at a hit only a breakpoint makes: compiles
 # it for the later hits, or learns the pad of this call. Called with "&": @_ is the script's.
 sub cond_prepare {
     return unless cond_clean();
-    my $key = "$stop_file\0$stop_line";
-    my $e = $cond_at{$key};
-    $e = $cond_at{$key} = { text => $evalarg, prepares => 0 } unless $e && $e->{text} eq $evalarg;
+    my $e = $cond_at{$stop_file}{$stop_line};
+    $e = $cond_at{$stop_file}{$stop_line} = { text => $evalarg, prepares => 0 }
+        unless $e && $e->{text} eq $evalarg;
     return if $e->{slow};
     my $kind = Devel::Perlscope::Conditions::frame_kind();
     if (!$kind || $evalarg =~ $unfit || ++$e->{prepares} > MAX_PREPARES) {
@@ -138,25 +123,36 @@ sub cond_prepare {
     if (!$e->{code} || $e->{layout} ne $layout) {
         my $code = cond_compile($scope);
         if (!$code) { %$e = (text => $evalarg, slow => 1); return }
+        my @slots = @{ $scope->{slots} };
+        my $in_main = $scope->{main} ? 1 : 0;
         %$e = (text => $evalarg, prepares => $e->{prepares}, code => $code, layout => $layout,
-               main => $scope->{main}, slots => $scope->{slots}, pads => {},
-               plain => cond_plain($scope));
-        $e->{lean} = cond_compile($scope, 1)
-            if $e->{plain} && !grep { $$_ =~ $saved_var } @{ $e->{plain} };
+               main => $scope->{main}, slots => \@slots, index => [map { $_->[1] } @slots],
+               mixed => scalar(grep { $_->[0] != $in_main } @slots), pads => {},
+               lean => cond_lean($scope));
     }
     $e->{main_pad} = $scope->{main_pad} if $scope->{main_pad};
     return if $scope->{main};
+    # Kept weak: a sub that is gone, and what it captured, must not be kept alive from here.
+    if (!defined &builtin::weaken || !$cv_depth) {
+        %$e = (text => $evalarg, slow => 1);
+        return;
+    }
+    if (!$e->{cv} || $e->{cv} != $scope->{cv}) {
+        @$e{qw(cv clone pads)} = ($scope->{cv}, $scope->{clone}, {});
+        weaken_ref(\$e->{cv});
+    }
     my $pads = $e->{pads};
-    for my $k (keys %$pads) { delete $pads->{$k} unless defined $pads->{$k} }
+    for my $k (keys %$pads) { delete $pads->{$k} unless defined $pads->{$k}[0] }
     %$pads = () if keys %$pads >= MAX_PADS;
-    $pads->{0 + \@_} = $scope->{pad};
-    weaken_ref(\$pads->{0 + \@_});
+    my $call = $pads->{0 + \@_} = [$scope->{pad}, $scope->{depth}];
+    weaken_ref(\$call->[0]);
 }
 
 # Where the statement stands, as B sees it: the condition compiled in the script's scope (never
 # run) names the lexicals it captures; they are found in the running sub's pad, or the main
-# program's. Returns { main, pad, main_pad, slots, names (of the lexicals), ours (package =>
-# [names]) } or undef when they are not all there or the condition does not compile.
+# program's. Returns { main, pad, depth, cv (the sub), clone (it is a closure), main_pad, slots,
+# names (of the lexicals), ours (package => [names]) } or undef when they are not all there or
+# the condition does not compile.
 sub cond_scope {
     # The eval in it keeps the sub's way out to the scope it was compiled in.
     my $probe = cond_eval(prelude() . 'sub { my ' . COND_MARK . "; $evalarg\n;eval '' }")
@@ -214,7 +210,9 @@ sub cond_scope {
         }
         return {
             main => $main ? 1 : 0, slots => $main ? [map { [1, $_->[1]] } @slots] : \@slots,
-            pad => $fn{'SV::object_2svref'}->($pad),
+            pad => $fn{'SV::object_2svref'}->($pad), depth => $depth,
+            cv => $fn{'SV::object_2svref'}->($sub),
+            clone => $fn{'CV::CvFLAGS'}->($sub) & CVF_CLONED ? 1 : 0,
             main_pad => $main ? $fn{'SV::object_2svref'}->($pad)
                       : $main_pad ? $fn{'SV::object_2svref'}->($main_pad) : undef,
             names => [map { $_->[0] } @captured], ours => \%ours,
@@ -250,17 +248,40 @@ sub cond_addresses {
 # each lexical it names is a variable of COND_VARS that stands for the reference given in
 # @cond_refs while it runs, each "our" it names is declared in the package it belongs to.
 sub cond_compile {
-    my ($scope, $lean) = @_;
+    my ($scope) = @_;
+    return cond_eval(cond_declarations($scope) . 'sub { my ' . COND_MARK . '; ' . cond_bind($scope)
+                     . '($@, $!, $^E, $,, $/, $\, $^W) = @DB::saved; ' . $evalarg . "\n}");
+}
+
+# The statements that bind the names of the lexicals to @cond_refs.
+sub cond_bind {
+    my ($scope) = @_;
     my @names = @{ $scope->{names} };
-    my %globs;
-    my $bind = '';
+    my (%globs, $bind);
+    $bind = '';
     for my $i (0 .. $#names) {
         my $glob = COND_VARS . '::' . substr($names[$i], 1);
         $bind .= "local *$glob; " unless $globs{$glob}++;
         $bind .= "*$glob = \$DB::cond_refs[$i]; ";
     }
-    $bind .= '($@, $!, $^E, $,, $/, $\, $^W) = @DB::saved; ' unless $lean;
-    return cond_eval(cond_declarations($scope) . 'sub { my ' . COND_MARK . "; $bind$evalarg\n}");
+    return $bind;
+}
+
+# The lean form of a plain condition (see %cond_at), or undef: not under fatal warnings (which
+# would make a die of a warning), and reading only globals it can name.
+sub cond_lean {
+    my ($scope) = @_;
+    return undef if defined $evalwarn && ($evalwarn & ("\xAA" x length $evalwarn)) =~ /[^\0]/;
+    my $globals = cond_plain($scope) or return undef;
+    my @checks;
+    for my $name (@{ $scope->{names} }, @$globals) {
+        return undef unless $name =~ /\A[\$\@%][A-Za-z_]\w*(?:::\w+)*\z/;
+        push @checks, substr($name, 0, 1) eq '$' ? "tied($name) || ref($name)" : "tied($name)";
+    }
+    my $check = @checks ? 'return \\&DB::cond_run if ' . join(' || ', @checks) . '; ' : '';
+    return cond_eval(cond_declarations($scope) . 'sub { my ' . COND_MARK . '; '
+                     . 'BEGIN { ${^WARNING_BITS} = "\0" x 32 } ' . cond_bind($scope) . $check
+                     . $evalarg . "\n}");
 }
 
 # The pragmas, the declarations of the names the condition uses and its package.
@@ -273,6 +294,8 @@ sub cond_declarations {
     }
     return prelude() . $decl . "package $evalpkg; ";
 }
+
+sub cond_quiet { }
 
 # Compiles $text, which gives a sub; the sub or undef. Warnings go nowhere; "exit" and "exec"
 # call the overrides that refuse them, as they do when the condition is evaluated.
@@ -292,62 +315,64 @@ sub cond_eval {
 # The ops a plain condition is made of (see %cond_at): reading scalars, constants; comparing,
 # computing, testing. Besides: the sizes of arrays and hashes (in scalar context).
 my %plain_op = map { $_ => 1 } qw(leavesub lineseq nextstate dbstate null scope pushmark list
-    stub const padsv gvsv gv rv2sv and or xor dor not cond_expr defined length concat stringify
+    stub const padsv gvsv rv2sv and or xor dor not cond_expr defined length concat stringify
     lt gt le ge eq ne ncmp slt sgt sle sge seq sne scmp i_lt i_gt i_le i_ge i_eq i_ne i_ncmp
     add subtract multiply divide modulo negate i_add i_subtract i_multiply i_divide i_modulo
     i_negate abs int bit_and bit_or bit_xor complement left_shift right_shift);
 my %size_op = map { $_ => 1 } qw(padav padhv rv2av rv2hv);
+my %sigil = (gvsv => '$', rv2sv => '$', rv2av => '@', rv2hv => '%');
 
-# Whether the condition is plain (see %cond_at): the globs of the script's globals it reads, or
-# undef. Looked at in the condition compiled alone, where the lexicals it names are variables of
-# COND_VARS: a dereference reads a glob only.
+# Whether the condition is plain (see %cond_at): the script's globals it reads ('$main::name'),
+# or undef. Looked at in the condition compiled alone, where the lexicals it names are variables
+# of COND_VARS: a dereference reads a glob only.
 sub cond_plain {
     my ($scope) = @_;
     my $code = cond_eval(cond_declarations($scope) . "sub { $evalarg\n}") or return undef;
     my %fn = map { $_ => Devel::Perlscope::Native::fn('B', $_) } qw(svref_2object CV::ROOT
         CV::PADLIST PADLIST::ARRAYelt AV::ARRAYelt OP::name OP::flags OP::sibling UNOP::first
-        PADOP::padix SVOP::gv GV::STASH HV::NAME SV::object_2svref);
+        PADOP::padix SVOP::gv GV::NAME GV::STASH HV::NAME);
     return undef if grep { !$_ } values %fn;
-    my ($globs) = b_call(sub {
+    my ($globals) = b_call(sub {
         my $cv = $fn{svref_2object}->($code);
         my $pad = $fn{'PADLIST::ARRAYelt'}->($fn{'CV::PADLIST'}->($cv), 1);
-        my (%globs, @todo);
+        my (%globals, @todo);
         @todo = ($fn{'CV::ROOT'}->($cv));
         while (my $op = shift @todo) {
             next unless ref $op && $$op;
             my $name = $fn{'OP::name'}->($op);
             my $flags = $fn{'OP::flags'}->($op);
-            my $kid = $flags & OPF_KIDS ? $fn{'UNOP::first'}->($op) : undef;
             return undef unless $plain_op{$name}
                 || $size_op{$name} && ($flags & OPF_WANT) == OPF_WANT_SCALAR;
-            if ($name =~ /\Arv2/) {
-                return undef unless ref $kid && $$kid && $fn{'OP::name'}->($kid) eq 'gv';
-            }
-            if ($name eq 'gvsv' || $name eq 'gv') {
-                my $gv = ref $op eq 'B::PADOP'
-                    ? $fn{'AV::ARRAYelt'}->($pad, $fn{'PADOP::padix'}->($op))
-                    : $fn{'SVOP::gv'}->($op);
+            my $kid = $flags & OPF_KIDS ? $fn{'UNOP::first'}->($op) : undef;
+            if ($sigil{$name}) {
+                my $gv_op = $name eq 'gvsv' ? $op : $kid;
+                return undef unless ref $gv_op && $$gv_op && $fn{'OP::name'}->($gv_op) =~ /\Agv/;
+                my $gv = ref $gv_op eq 'B::PADOP'
+                    ? $fn{'AV::ARRAYelt'}->($pad, $fn{'PADOP::padix'}->($gv_op))
+                    : $fn{'SVOP::gv'}->($gv_op);
                 return undef unless ref $gv eq 'B::GV';
                 my $stash = $fn{'GV::STASH'}->($gv);
-                next if ref $stash && $$stash && $fn{'HV::NAME'}->($stash) eq COND_VARS;
-                $globs{$$gv} ||= $fn{'SV::object_2svref'}->($gv);
+                my $package = ref $stash && $$stash ? $fn{'HV::NAME'}->($stash) : undef;
+                return undef unless defined $package;
+                $globals{ $sigil{$name} . "${package}::" . $fn{'GV::NAME'}->($gv) } = 1
+                    unless $package eq COND_VARS;
+                next;
             }
             for (; ref $kid && $$kid; $kid = $fn{'OP::sibling'}->($kid)) {
                 push @todo, $kid;
             }
         }
-        return [values %globs];
+        return [sort keys %globals];
     });
-    return $globs;
+    return $globals;
 }
 
 # Makes the reference in $$ref weak, when this perl can: a pad kept here must not keep a sub
 # that is gone (and what it captured) alive.
 sub weaken_ref {
     my ($ref) = @_;
-    my $weaken = defined &builtin::weaken ? \&builtin::weaken : return;
-    local $SIG{__WARN__} = sub { };     # experimental in this perl
-    $weaken->($$ref);
+    local $SIG{__WARN__} = \&cond_quiet;    # experimental in this perl
+    &{'builtin::weaken'}($$ref);
 }
 
 package Devel::Perlscope::Conditions;
