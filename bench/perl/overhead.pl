@@ -117,19 +117,7 @@ sub run_plain {
 sub run_debugged {
     my ($wrap, $n) = @_;
     my $gui = FakeGui->start(script => $script, args => [$n], wrap => $wrap);
-    $gui->next_stop;
-    for my $l (@bp_lines) {
-        $gui->command("b $l 1");
-        my $confirm = $gui->next_stop;
-        die "breakpoint at line $l not confirmed\n"
-            unless grep { ($_->{member} || '') eq 'BreakpointSet' } @$confirm;
-    }
-    $gui->command('c');
-    my $end = $gui->next_stop;
-    die "stopped before the end\n" unless $end->[-2]{value} == -1;
-    $gui->command('q');
-    $gui->wait_eof;
-    $gui->finish;
+    $gui->run_past_breakpoints(map { "b $_ 1" } @bp_lines);
     my $t = Time::HiRes::time() - $gui->started_at;
     return ($t, $gui->stdout, $gui->stderr);
 }

@@ -334,6 +334,26 @@ sub kill_window {
     $self->{eof} = 1;
 }
 
+# From the first stop: sets breakpoints with the commands given ("b LINE COND"), each of them
+# confirmed, continues to the end of the script, quits and waits for it to exit (for the
+# benchmarks). Dies when a breakpoint is not confirmed or the script stops before its end.
+sub run_past_breakpoints {
+    my ($self, @commands) = @_;
+    $self->next_stop;
+    for my $cmd (@commands) {
+        $self->command($cmd);
+        my $confirm = $self->next_stop;
+        die "breakpoint not confirmed: $cmd\n"
+            unless grep { ($_->{member} || '') eq 'BreakpointSet' } @$confirm;
+    }
+    $self->command('c');
+    my $end = $self->next_stop;
+    die "stopped before the end\n" unless $end->[-2]{value} == -1;
+    $self->command('q');
+    $self->wait_eof;
+    $self->finish;
+}
+
 # Waits for the debugged script to exit; returns its exit status ($? form).
 sub finish {
     my ($self) = @_;
