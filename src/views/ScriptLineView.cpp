@@ -3,6 +3,7 @@
 #include "views/ScriptLineView.h"
 #include "doc/DebuggerCommands.h"
 #include "doc/ScriptDoc.h"
+#include "doc/ValueTree.h"
 #include "platform/Events.h"
 #include "res/Resource.h"
 #include "ui/FrameWnd.h"
@@ -12,6 +13,7 @@
 #include "settings/Settings.h"
 #include "views/ContextMenus.h"
 #include "views/Drawing.h"
+#include "views/ValueTip.h"
 #include "views/ImageList.h"
 #include "views/ScriptView.h"
 #include "views/ViewUtil.h"
@@ -20,7 +22,6 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMenu>
-#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -38,6 +39,8 @@ CScriptLineView::CScriptLineView(CScriptView* pParentView)
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 }
+
+CScriptLineView::~CScriptLineView() = default;
 
 CScriptDoc* CScriptLineView::GetDocument() const
 {
@@ -144,6 +147,7 @@ void CScriptLineView::OnCurLineChanged()
 
 void CScriptLineView::keyPressEvent(QKeyEvent* e)
 {
+    RecreateTooltip();
     const bool bCtrl = e->modifiers() & Qt::ControlModifier;
     int nCur = 0;
     int n = 0;
@@ -269,7 +273,8 @@ QString CScriptLineView::GetTipText(const QPoint& pt)
             const CScriptDoc* pDoc = GetDocument();
             std::string tip;
             if (pDoc && pDoc->LookupTip(name, tip)) {
-                text = BytesToDisplay(tip);
+                // The value's bytes: what is not UTF-8 is shown escaped, not guessed at.
+                text = QString::fromUtf8(EscapeInvalidUtf8(tip));
             } else {
                 m_strTipExpr = name;
                 QCoreApplication::postEvent(this, new CMessageEvent(WM_EVALTIP));
@@ -283,18 +288,19 @@ void CScriptLineView::ShowTipAt(const QPoint& pt)
 {
     const QString text = GetTipText(pt);
     if (text.isEmpty()) {
-        QToolTip::hideText();
+        RecreateTooltip();
         return;
     }
-    // Shown as plain text (a value may look like markup), wrapped when it is long.
-    const QString html = QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(text.toHtmlEscaped());
-    QToolTip::showText(viewport()->mapToGlobal(pt), html, viewport(), m_rcHover);
+    // In the pane's own fixed-pitch font, sized to the text (ValueTip.h).
+    if (!m_pTip)
+        m_pTip = std::make_unique<CValueTip>();
+    m_pTip->ShowText(text, m_font, viewport()->mapToGlobal(pt));
 }
 
 void CScriptLineView::RecreateTooltip()
 {
-    if (QToolTip::isVisible())
-        QToolTip::hideText();
+    if (m_pTip && m_pTip->isVisible())
+        m_pTip->hide();
 }
 
 void CScriptLineView::OnEvalTip()
@@ -325,9 +331,18 @@ void CScriptLineView::OnOptionsChanged(unsigned nFlags)
 
 bool CScriptLineView::viewportEvent(QEvent* e)
 {
-    if (e->type() == QEvent::ToolTip) {
+    switch (e->type()) {
+    case QEvent::ToolTip:
         ShowTipAt(static_cast<QHelpEvent*>(e)->pos());
         return true;
+    case QEvent::Leave:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        RecreateTooltip();
+        m_rcHover = QRect();
+        break;
+    default:
+        break;
     }
     return CLineView::viewportEvent(e);
 }

@@ -8,14 +8,17 @@
 #include <QPoint>
 #include <QRect>
 #include <climits>
+#include <memory>
 #include <string>
 
 class CScriptDoc;
 class CScriptView;
+class CValueTip;
 
 class CScriptLineView : public CLineView {
 public:
     explicit CScriptLineView(CScriptView* pParentView);
+    ~CScriptLineView() override;
 
     CScriptDoc* GetDocument() const;
 
@@ -43,6 +46,8 @@ public:
     QString GetTipText(const QPoint& pt);
     QRect GetHoverRect() const { return m_rcHover; }
     const std::string& GetTipExpression() const { return m_strTipExpr; }
+    // The tip window (CValueTip) while one was shown; null before the first.
+    const CValueTip* GetValueTip() const { return m_pTip.get(); }
     // The expression of the variable pattern that covers byte col of text, or empty.
     static std::string VariableAt(const std::string& text, int col);
 
@@ -73,4 +78,5 @@ private:
     QRect m_rcHover;                       // around the point of the current tip text; empty: none
     QPoint m_ptTip;                        // pointer position of the last tip request
     std::string m_strTipExpr;              // the expression whose value the tip waits for
+    std::unique_ptr<CValueTip> m_pTip;     // made for the first tip
 };

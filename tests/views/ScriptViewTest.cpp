@@ -10,6 +10,7 @@
 #include "res/Resource.h"
 #include "views/ImageList.h"
 #include "views/ScriptView.h"
+#include "views/ValueTip.h"
 #include "views/ViewUtil.h"
 #include "views/WatchListView.h"
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QTimer>
-#include <QToolTip>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -400,8 +400,8 @@ TEST_F(ScriptViewTest, VariableTipEvaluatesOnceThenShowsTheCachedValue)
     EXPECT_EQ(Pane().GetTipExpression(), "$total");
     QCoreApplication::sendPostedEvents(&Pane());
     EXPECT_EQ(doc.Evaluated(), std::vector<std::string>({"$total"}));
-    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 1000));
-    EXPECT_TRUE(QToolTip::text().contains("$total = 42"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pane().GetValueTip() && Pane().GetValueTip()->isVisible(); }, 1000));
+    EXPECT_EQ(Pane().GetValueTip()->GetText(), "$total = 42");
     EXPECT_EQ(Pane().GetTipText(pt), "$total = 42") << "from the document's cache";
     QCoreApplication::sendPostedEvents(&Pane());
     EXPECT_EQ(doc.Evaluated().size(), 1u) << "no second evaluation";
@@ -412,22 +412,83 @@ TEST_F(ScriptViewTest, VariableTipEvaluatesOnceThenShowsTheCachedValue)
     EXPECT_EQ(Pane().GetTipExpression(), "$a");
     QCoreApplication::sendPostedEvents(&Pane());
     EXPECT_EQ(doc.Evaluated().size(), 1u);
-    QToolTip::hideText();
 }
 
-TEST_F(ScriptViewTest, TipTextIsShownAsPlainText)
+// The tip shows the value's text as it is: markup is text, bytes that are not UTF-8 are
+// escaped, and it is drawn in the pane's own fixed-pitch font, sized to that text.
+TEST_F(ScriptViewTest, TipTextIsPlainTextInThePanesFontWithInvalidUtf8Escaped)
 {
     world.settings->SetVariableTips(true);
-    doc.value = "<b>1</b>";
+    const struct {
+        const char* name;
+        std::string value;
+        QString shown;
+    } cases[] = {
+        {"markup", "<b>1</b>", "$x = <b>1</b>"},
+        {"valid UTF-8", "\"caf\xc3\xa9\"", QString::fromUtf8("$x = \"caf\xc3\xa9\"")},
+        {"invalid UTF-8", "\"a\xff\xc3\"", "$x = \"a\\x{ff}\\x{c3}\""},
+    };
     Show(1);
     doc.SetLines({"$x"});
     const QPoint pt(Pane().GetLeftMarginWidth() + 3, Row() / 2);
-    QHelpEvent e(QEvent::ToolTip, pt, Pane().viewport()->mapToGlobal(pt));
-    QCoreApplication::sendEvent(Pane().viewport(), &e);
-    QCoreApplication::sendPostedEvents(&Pane());
-    ASSERT_TRUE(QToolTip::isVisible());
-    EXPECT_TRUE(QToolTip::text().contains("$x = &lt;b&gt;1&lt;/b&gt;"));
-    QToolTip::hideText();
+    for (const auto& c : cases) {
+        doc.value = c.value;
+        doc.SetWatches(std::string());   // forgets the cached tip
+        QHelpEvent e(QEvent::ToolTip, pt, Pane().viewport()->mapToGlobal(pt));
+        QCoreApplication::sendEvent(Pane().viewport(), &e);
+        QCoreApplication::sendPostedEvents(&Pane());
+        const CValueTip* pTip = Pane().GetValueTip();
+        ASSERT_TRUE(pTip && pTip->isVisible()) << c.name;
+        EXPECT_EQ(pTip->GetText(), c.shown) << c.name;
+        EXPECT_EQ(pTip->font().family(), Pane().GetViewFont().family()) << c.name;
+        const QFontMetrics fm(Pane().GetViewFont());
+        EXPECT_EQ(pTip->GetLayout().size.height(), fm.lineSpacing()) << c.name;
+        EXPECT_NEAR(pTip->GetLayout().size.width(), fm.horizontalAdvance(c.shown), 1) << c.name;
+        EXPECT_EQ(pTip->size(), pTip->GetLayout().size + QSize(2, 2) * CValueTip::Margin) << c.name;
+    }
+    // Gone when the pointer leaves the pane.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(Pane().viewport(), &leave);
+    EXPECT_FALSE(Pane().GetValueTip()->isVisible());
+}
+
+// A long value wraps at the tip's width, anywhere when it has no spaces, and a value of more
+// lines than the tip's height is cut with a line that says how many were left out.
+TEST_F(ScriptViewTest, TipLayoutWrapsAtItsWidthAndIsCutAtItsHeight)
+{
+    const QFont font = Pane().GetViewFont();
+    const QFontMetrics fm(font);
+    const int nChars = 40;   // per line of the tip
+    const int nMaxWidth = fm.horizontalAdvance(QString(nChars, u'x'));
+    const int nMaxHeight = 10 * fm.lineSpacing();
+
+    const QString unbroken(nChars * 5 / 2, u'y');
+    const CTipLayout wrapped = LayOutTipText(unbroken, font, nMaxWidth, nMaxHeight);
+    ASSERT_EQ(wrapped.lines.size(), 3) << "two and a half lines' worth";
+    EXPECT_EQ(wrapped.lines.join(QString()), unbroken);
+    EXPECT_EQ(wrapped.lines[0].size(), nChars);
+    EXPECT_LE(wrapped.size.width(), nMaxWidth);
+    EXPECT_EQ(wrapped.size.height(), 3 * fm.lineSpacing());
+    EXPECT_EQ(wrapped.nLinesLeft, 0);
+
+    // Short lines keep their line ends; the widest sets the width.
+    const CTipLayout lines = LayOutTipText("ab\nabcdef\n", font, nMaxWidth, nMaxHeight);
+    EXPECT_EQ(lines.lines, QStringList({"ab", "abcdef", ""}));
+    EXPECT_NEAR(lines.size.width(), fm.horizontalAdvance("abcdef"), 1);
+
+    QStringList many;
+    for (int i = 0; i < 25; ++i)
+        many << QString::number(i);
+    const CTipLayout cut = LayOutTipText(many.join(u'\n'), font, nMaxWidth, nMaxHeight);
+    EXPECT_EQ(cut.size.height(), nMaxHeight);
+    ASSERT_EQ(cut.lines.size(), 10);
+    EXPECT_EQ(cut.lines[8], "8");
+    EXPECT_EQ(cut.nLinesLeft, 25 - 9);
+    EXPECT_EQ(cut.lines[9], FormatString1(50602, QString::number(25 - 9)));
+
+    // The screen part: two thirds of the width, half of the height, frame included.
+    const QSize screen(1200, 900);
+    EXPECT_EQ(CValueTip::MaxTextSize(screen) + QSize(2, 2) * CValueTip::Margin, QSize(800, 450));
 }
 
 TEST_F(ScriptViewTest, DebuggerLineMovesTheViewOnceAndIsMarked)
