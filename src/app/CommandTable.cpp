@@ -29,6 +29,7 @@ const std::vector<CommandInfo>& FrameCommands()
         {ID_VIEW_AUTO_BAR, "View", "&Variables", U, nullptr, nullptr, false},
         {ID_VIEW_GLOBAL_BAR, "View", "&Global expressions", U, nullptr, nullptr, false},
         {ID_VIEW_OUTPUT_BAR, "View", "&Output", U, nullptr, nullptr, false},
+        {ID_VIEW_CALL_STACK_BAR, "View", "&Call stack", U, nullptr, nullptr, false},
         {ID_VIEW_ACTIVATE_WATCH, "View", "Go to watch list", U, "Alt+3", nullptr, true},
         {ID_VIEW_ACTIVATE_AUTO, "View", "Go to variables list", U, "Alt+4", nullptr, false},
         {ID_VIEW_ACTIVATE_GLOBAL, "View", "Go to global list", U, "Alt+5", nullptr, false},

@@ -1,9 +1,11 @@
 // The document's site on the main frame, its expression lists and its script view.
 #include "app/FrameDocumentSite.h"
+#include "app/MainFrame.h"
 #include "ui/FrameWnd.h"
 #include "platform/StringTable.h"
 #include "res/Resource.h"
 #include "ui/MessageBox.h"
+#include "views/CallStackBar.h"
 #include "views/ExprListView.h"
 #include "views/ScriptView.h"
 #include "views/ViewUtil.h"
@@ -167,4 +169,16 @@ void CFrameDocumentSite::SetListStale(UINT nID, bool bStale)
 {
     if (CExprListView* pList = FindList(nID))
         pList->SetStale(bStale);
+}
+
+bool CFrameDocumentSite::IsCallStackShown() const
+{
+    auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainFrame());
+    return pFrame && pFrame->GetCallStackBar() && pFrame->GetCallStackBar()->IsShown();
+}
+
+void CFrameDocumentSite::ShowCallFrames()
+{
+    if (auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainFrame()); pFrame && pFrame->GetCallStackBar())
+        pFrame->GetCallStackBar()->GetList().OnFramesChanged();
 }

@@ -21,6 +21,9 @@ public:
     void ShowRunState(RunState state, int nLine, const std::string& strScript,
                       const CStopRecord& stop) override;
     void SetListStale(UINT nID, bool bStale) override;
+    // The main frame's Call stack pane.
+    bool IsCallStackShown() const override;
+    void ShowCallFrames() override;
     // The window started the run itself: after the program's end Go runs it again, and the
     // frame says so instead of pointing to Quit.
     void SetRunsAgain(bool bRunsAgain) { m_bRunsAgain = bRunsAgain; }

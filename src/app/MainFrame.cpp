@@ -13,6 +13,7 @@
 #include "settings/Settings.h"
 #include "ui/WndUtil.h"
 #include "views/ScriptView.h"
+#include "views/CallStackBar.h"
 #include "views/ExprBar.h"
 #include "views/MainStatusBar.h"
 #include "views/OutputPane.h"
@@ -284,10 +285,17 @@ bool CMainFrame::CreateBars()
         return false;
     OnCommand(ID_VIEW_OUTPUT_BAR, [this] { m_pOutput->setVisible(!m_pOutput->isVisible()); });
     OnUpdateCommand(ID_VIEW_OUTPUT_BAR, [this](CCmdUI* ui) { ui->SetCheck(m_pOutput->isVisible()); });
+    m_pCallStack = std::make_unique<CCallStackBar>();
+    if (!m_pCallStack->Create(this))
+        return false;
+    OnCommand(ID_VIEW_CALL_STACK_BAR, [this] { m_pCallStack->setVisible(!m_pCallStack->isVisible()); });
+    OnUpdateCommand(ID_VIEW_CALL_STACK_BAR, [this](CCmdUI* ui) { ui->SetCheck(m_pCallStack->isVisible()); });
     addDockWidget(Qt::BottomDockWidgetArea, m_pBars[0].get());
     splitDockWidget(m_pBars[0].get(), m_pBars[1].get(), Qt::Horizontal);
     splitDockWidget(m_pBars[1].get(), m_pBars[2].get(), Qt::Horizontal);
     splitDockWidget(m_pBars[2].get(), m_pOutput.get(), Qt::Horizontal);
+    splitDockWidget(m_pBars[2].get(), m_pCallStack.get(), Qt::Horizontal);
+    m_pCallStack->hide();
     resizeDocks({m_pBars[0].get()}, {150}, Qt::Vertical);
     return true;
 }

@@ -16,6 +16,7 @@ class QLabel;
 class QPlainTextEdit;
 class QMenu;
 class QToolBar;
+class CCallStackBar;
 class CCommandRouter;
 class CExprBar;
 class CMainStatusBar;
@@ -54,6 +55,8 @@ public:
     bool CreateBars();
     CExprBar* GetBar(UINT nBarId) const;
     COutputPane* GetOutputPane() const { return m_pOutput.get(); }
+    // The Call stack pane, beside the lists; hidden until the user shows it.
+    CCallStackBar* GetCallStackBar() const { return m_pCallStack.get(); }
 
     // The target offered every command first, before the active view (not owned; null: none):
     // the application's run commands, which take Go once a run the window started has ended.
@@ -114,6 +117,7 @@ private:
     CMainStatusBar* m_pStatusBar = nullptr;  // panes: 0 message, 1 caret line, 2 debugger state
     std::unique_ptr<CExprBar> m_pBars[3];    // watch, auto, global
     std::unique_ptr<COutputPane> m_pOutput;
+    std::unique_ptr<CCallStackBar> m_pCallStack;
     QMenu* m_pRecentMenu = nullptr;          // File > Recent runs; owned by the File menu
     CView* m_pActiveView = nullptr;          // not owned
     bool m_bBusyMessage = false;

@@ -1,5 +1,6 @@
-// CCallStackDlg: unpacking the three lists, the rows, the default button and Go to. File names
-// arrive as their bytes: a row shows them with control characters escaped, Go to matches the bytes.
+// CCallStackDlg: the rows (CCallFrames), the default button and Go to, which chooses the frame.
+// File names arrive as their bytes: a row shows them with control characters escaped, Go to
+// matches the bytes.
 #include "dialogs/CallStackDlg.h"
 #include "dialogs/DebugDialogLayout.h"
 #include "dialogs/ScriptViewAccess.h"
@@ -11,65 +12,19 @@
 #include "settings/Settings.h"
 #include "ui/WndUtil.h"
 #include "views/LineListBox.h"
+#include "doc/ScriptDoc.h"
+#include <QApplication>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-constexpr UINT IDS_FRAME_ROW = 50034;   // frame text, file, line
-
-// The row format with %1, %2 and %3 replaced in one pass, so a replacement is never searched.
-std::string FormatRow(const std::string& strFormat, const std::string* args)
-{
-    std::string out;
-    for (size_t i = 0; i < strFormat.size(); ++i) {
-        const char c = i + 1 < strFormat.size() ? strFormat[i + 1] : '\0';
-        if (strFormat[i] == '%' && c >= '1' && c <= '3') {
-            out += args[c - '1'];
-            ++i;
-        } else {
-            out += strFormat[i];
-        }
-    }
-    return out;
-}
-
-// A file name as a row shows it: tab, LF and CR as \t, \n and \r, the other control characters
-// as \x{hh}, as the debugger writes value texts; all other bytes as they are.
-std::string DisplayName(const std::string& strName)
-{
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : strName) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '\t')
-            out += "\\t";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (b < 0x20 || b == 0x7f)
-            out += std::string("\\x{") + hex[b >> 4] + hex[b & 0xf] + "}";
-        else
-            out += c;
-    }
-    return out;
-}
-
 const std::string& PieceAt(const std::vector<std::string>& list, int i)
 {
     static const std::string empty;
     return i < int(list.size()) ? list[size_t(i)] : empty;
 }
-}
-
-std::vector<std::string> UnpackCallStackList(const std::string& strPacked)
-{
-    std::vector<std::string> pieces;
-    RegSplit(strPacked, ListSeparatorRegExp()).AppendTexts(strPacked, pieces);
-    if (!pieces.empty())
-        pieces.pop_back();
-    return pieces;
 }
 
 CCallStackDlg::CCallStackDlg(const CPath& pathScript, const CPath& pathBase, const std::string& strTexts,
@@ -80,6 +35,7 @@ CCallStackDlg::CCallStackDlg(const CPath& pathScript, const CPath& pathBase, con
       m_pOk(AddButton(this, IDOK, QStringLiteral("OK"))),
       m_pGoto(AddButton(this, IDC_GOTO, QStringLiteral("&Go to")))
 {
+    m_frames.Set(strTexts, strFiles, strLines);
     SetHelpFeatures(HF_ALL);
     setWindowTitle(QStringLiteral("Call Stack"));
     SetCtrlId(m_pFrames, IDC_FRAMES);
@@ -98,13 +54,9 @@ void CCallStackDlg::OnInitDialog()
 {
     if (CSettings* pSettings = GetAppSettings(); pSettings && pSettings->GetFont(1))
         m_pFrames->SetViewFont(pSettings->GetFont(1)->ToQFont());
-    if (m_pFrames->GetLineCount() == 0) {
-        const std::string strFormat = LoadString(IDS_FRAME_ROW);
-        for (int i = 0; i < GetFrameCount(); ++i) {
-            const std::string args[3] = {m_texts[size_t(i)], DisplayName(PieceAt(m_files, i)), PieceAt(m_lines, i)};
-            m_pFrames->AddLine(FormatRow(strFormat, args));
-        }
-    }
+    if (m_pFrames->GetLineCount() == 0)
+        for (int i = 0; i < m_frames.GetCount(); ++i)
+            m_pFrames->AddLine(m_frames.GetRowText(i));
     OnSelChange();
 }
 
@@ -145,9 +97,11 @@ void CCallStackDlg::OnSelChange()
 void CCallStackDlg::OnGoTo()
 {
     const int i = m_pFrames->GetLineCount() > 0 ? m_pFrames->m_nCurLine : -1;
-    if (i < 0 || i >= int(m_files.size()) || !IsScriptFrame(i))
+    if (i < 0 || i >= GetFrameCount())
         return;
-    ParseInteger(PieceAt(m_lines, i), 10, m_nChosenLine);
+    m_nChosenFrame = i;
+    if (i < int(m_files.size()) && IsScriptFrame(i))
+        ParseInteger(PieceAt(m_lines, i), 10, m_nChosenLine);
     EndDialog(IDC_GOTO);
 }
 
@@ -157,7 +111,16 @@ int ShowCallStackDialog(const CPath& pathScript, const CPath& pathBase, const st
     CModalDialog<CCallStackDlg> dlg(
         new CCallStackDlg(pathScript, pathBase, strTexts, strFiles, strLines, AfxGetMainFrame()));
     const int nResult = dlg->DoModal();
-    if (nResult == CCallStackDlg::IDC_GOTO && dlg.IsAlive() && dlg->GetChosenLine() - 1 >= 0)
+    if (nResult != CCallStackDlg::IDC_GOTO || !dlg.IsAlive())
+        return nResult;
+    if (dlg->GetChosenLine() - 1 >= 0)
         MoveScriptViewTo(dlg->GetChosenLine() - 1);
+    // The dialog runs inside the debugger's call: "frame N" can only be waited for after it.
+    const int nFrame = dlg->GetChosenFrame();
+    QTimer::singleShot(0, qApp, [nFrame] {
+        CFrameWnd* pFrame = AfxGetMainFrame();
+        if (auto* pDoc = pFrame ? dynamic_cast<CScriptDoc*>(pFrame->GetActiveDocument()) : nullptr)
+            pDoc->SelectFrame(nFrame);
+    });
     return nResult;
 }

@@ -1,8 +1,10 @@
 // CCallStackDlg: the call stack the debugger hands over, one row per frame (text, file, line).
-// Go to (or a double click) on a frame of this script ends the dialog with IDC_GOTO and the
-// frame's line; frames of other files are listed but cannot be visited, so Go to is then not the
-// default button.
+// Go to (or a double click) on a frame ends the dialog with IDC_GOTO and the frame, and for a
+// frame of this script its line; the document then evaluates in that frame and shows it, in
+// whatever file it stands when the run can show any file. Go to is the default button only
+// for frames of this script.
 #pragma once
+#include "doc/CallFrames.h"
 #include "paths/Path.h"
 #include "ui/BaseDialog.h"
 #include <string>
@@ -10,10 +12,6 @@
 
 class CLineListBox;
 class QPushButton;
-
-// A packed list (pieces each ended by the list separator) split into its pieces; the empty
-// remainder after the last separator is dropped.
-std::vector<std::string> UnpackCallStackList(const std::string& strPacked);
 
 class CCallStackDlg : public CBaseDialog {
 public:
@@ -27,6 +25,8 @@ public:
 
     // The 1-based line chosen with Go to; 0 until then, and when the frame's line is no number.
     int GetChosenLine() const { return m_nChosenLine; }
+    // The frame chosen with Go to (0 innermost); -1 until then.
+    int GetChosenFrame() const { return m_nChosenFrame; }
     int GetFrameCount() const { return int(m_texts.size()); }
     CLineListBox* GetFrameList() const { return m_pFrames; }
     QPushButton* GetGotoButton() const { return m_pGoto; }
@@ -50,12 +50,16 @@ private:
     std::vector<std::string> m_files;
     std::vector<std::string> m_lines;
     int m_nChosenLine = 0;
+    int m_nChosenFrame = -1;
+    CCallFrames m_frames;
     CLineListBox* m_pFrames;
     QPushButton* m_pOk;
     QPushButton* m_pGoto;
 };
 
 // Shows the call-stack dialog modally; when it ends with Go to on a frame line of 1 or more, the
-// active script view moves to that line. Returns the dialog's result.
+// active script view moves to that line, and once the debugger's call that showed the dialog
+// has returned, the active document evaluates in the chosen frame (CScriptDoc::SelectFrame).
+// Returns the dialog's result.
 int ShowCallStackDialog(const CPath& pathScript, const CPath& pathBase, const std::string& strTexts,
                         const std::string& strFiles, const std::string& strLines);

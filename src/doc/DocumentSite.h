@@ -46,4 +46,8 @@ public:
         (void)nID;
         (void)bStale;
     }
+    // Whether the call stack is on screen (the pane): it is then asked for at every stop.
+    virtual bool IsCallStackShown() const { return false; }
+    // The document's call stack, its chosen frame or its staleness changed.
+    virtual void ShowCallFrames() {}
 };

@@ -4,6 +4,7 @@
 // debugger's automation object it also keeps the channel state (ScriptDocChannel.cpp).
 #pragma once
 #include "channel/AutomationTarget.h"
+#include "doc/CallFrames.h"
 #include "doc/RunState.h"
 #include "colour/LineCategories.h"
 #include "colour/LineRuns.h"
@@ -25,6 +26,7 @@ class CSettings;
 constexpr long HINT_NEW_TEXT = 1;       // the line store was replaced
 constexpr long HINT_MARGIN = 2;         // the breakpoint marks changed
 constexpr long HINT_CURRENT_LINE = 3;   // the debugger's line changed, or is to be shown
+constexpr long HINT_FRAME = 5;          // a frame of the call stack was chosen: show its line
 
 // How a hover value and an evaluated value are shown: "expr = value".
 constexpr char TIP_SEPARATOR[] = " = ";
@@ -98,7 +100,8 @@ public:
     void BreakpointSet(int nLine, const std::string& strCondition) override;
     void BreakpointCleared(int nLine) override;
     void AllBreakpointsCleared() override;
-    // Hands the call stack to the call-stack hook (the dialog; it moves the view itself).
+    // Keeps the call stack and tells the site (the pane); unless the pane asked for it, also
+    // hands it to the call-stack hook (the dialog).
     void ShowCallStack(const std::string& strTexts, const std::string& strFiles,
                        const std::string& strLines) override;
     // A new empty file for console output (mode 0600); empty when none could be made.
@@ -111,6 +114,30 @@ public:
     // dialog) asks for other expressions, queues the watches command as soon as the channel is
     // free. The end evaluates nothing.
     void ApplyStop(const CStopRecord& stop) override;
+    // The frames of the call stack (ScriptDocFrames.cpp): the last call stack the debugger gave,
+    // out of date (stale) from the moment the script resumes until it is asked again.
+    const CCallFrames& GetCallFrames() const { return m_callFrames; }
+    bool IsCallStackStale() const { return m_bCallStackStale; }
+    // Asks for the call stack (the T command) as soon as the channel is free while the script
+    // stands, for the pane: its answer opens no dialog. Done at each stop while the site shows
+    // the call stack.
+    void RequestCallStack();
+    // Makes frame nFrame (as the call stack counts them, 0 where the script stands) the one that
+    // evaluations run in until the script resumes: sends "frame N", waits for the reply, shows
+    // the frame's file (protocol 2; with 1 only the file shown) with its line (HINT_FRAME) and
+    // has the lists evaluated there again. False when the channel is busy (signalled) or the
+    // debugger has no such frame (said in the message pane).
+    bool SelectFrame(int nFrame);
+    // The chosen frame (0 where the script stands) and where it stands, as the debugger replied:
+    // its file and 1-based line (-1 before a reply).
+    int GetSelectedFrame() const { return m_nFrame; }
+    const std::string& GetFrameFile() const { return m_strFrameFile; }
+    // The 1-based line of a chosen outer frame in the shown file; -1 for frame 0 and for a frame
+    // in another file.
+    int GetFrameLine() const;
+    // The 1-based line the evaluations see: a chosen outer frame's line in the shown file, else
+    // the debugger's line.
+    int GetEvaluationLine() const;
     // What the debugger said of the last stop (reason, message, condition, exit status); the
     // reason is Unknown before it and with a debugger of protocol 1.
     const CStopRecord& GetLastStop() const { return m_lastStop; }
@@ -203,8 +230,11 @@ private:
     bool PumpWhileWaiting();
     void SetRunState(RunState state);
     // Queues the watches command that a stop left due, once the channel is free and the script
-    // still stands there.
+    // still stands there; after it the call stack the pane asked for.
     void QueueDueWatches();
+    // Back to the frame where the script stands (the debugger goes back at every execution
+    // command); bResumed: the script runs on, so the call stack is out of date.
+    void ResetFrame(bool bResumed);
 
     std::string m_strScriptName;   // as the debugger gave it; also the title
     CPath m_pathFile;              // the file last read; empty when the last attempt failed
@@ -235,6 +265,13 @@ private:
     std::vector<std::string> m_exchange = std::vector<std::string>(4);   // watch exchange record
     CDocumentSite* m_pSite = nullptr;   // not owned
     CallStackHandler m_fnCallStack;
+    CCallFrames m_callFrames;          // the last call stack given
+    bool m_bCallStackStale = true;     // not this stop's
+    bool m_bCallStackDue = false;      // the pane wants it at this stop
+    bool m_bCallStackAsked = false;    // the T in flight is the pane's: no dialog
+    int m_nFrame = 0;                  // the chosen frame; 0 where the script stands
+    std::string m_strFrameFile;        // where it stands, as the debugger replied
+    int m_nFrameLine = -1;             // 1-based; -1 none
     std::unique_ptr<CCmdTarget> m_pCommands;
 };
 

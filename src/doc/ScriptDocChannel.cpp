@@ -50,12 +50,17 @@ private:
 
 void CScriptDoc::SetCurrentLine(int nLine)
 {
+    // A stop evaluates where the script stands; the pane has the call stack asked again.
+    ResetFrame(nLine <= 0);
+    m_bCallStackDue = nLine > 0 && m_pSite && m_pSite->IsCallStackShown();
     m_nCurrentLine = nLine;
     if (nLine > 0)
         SetRunState(RunState::Stopped);
     else if (nLine == -1 && m_runState != RunState::Starting)
         SetRunState(RunState::Ended);
     UpdateAllViews(nullptr, HINT_CURRENT_LINE);
+    if (m_bCallStackDue)
+        QueueDueWatches();
 }
 
 void CScriptDoc::SetRunState(RunState state)
@@ -79,8 +84,10 @@ void CScriptDoc::SetCommand(const std::string& strCommand)
     if (bTaken) {
         if (m_strPendingCommand == DBG_QUIT)
             m_bQuitTaken = true;
-        else if (IsExecutionCommand(m_strPendingCommand) && m_runState != RunState::Ended)
+        else if (IsExecutionCommand(m_strPendingCommand) && m_runState != RunState::Ended) {
+            ResetFrame(true);
             SetRunState(RunState::Running);
+        }
         else if (m_strPendingCommand == DBG_UPDATE_WATCHES)
             m_bWatchesDue = false;
     }
@@ -143,13 +150,6 @@ void CScriptDoc::AllBreakpointsCleared()
     if (CSettings* pSettings = GetAppSettings())
         pSettings->ClearBreakpoints();
     RefreshMargin();
-}
-
-void CScriptDoc::ShowCallStack(const std::string& strTexts, const std::string& strFiles,
-                               const std::string& strLines)
-{
-    if (m_fnCallStack)
-        m_fnCallStack(m_pathFile, m_pathBase, strTexts, strFiles, strLines);
 }
 
 std::string CScriptDoc::NewTempFile()
@@ -232,10 +232,16 @@ void CScriptDoc::ApplyStop(const CStopRecord& stop)
 
 void CScriptDoc::QueueDueWatches()
 {
-    if (!m_bWatchesDue || m_runState != RunState::Stopped || !CanQueue())
+    if (m_runState != RunState::Stopped || !CanQueue())
         return;
-    m_bWatchesDue = false;
-    SetCommand(DBG_UPDATE_WATCHES);
+    if (m_bWatchesDue) {
+        m_bWatchesDue = false;
+        SetCommand(DBG_UPDATE_WATCHES);
+    } else if (m_bCallStackDue) {
+        m_bCallStackDue = false;
+        m_bCallStackAsked = true;
+        SetCommand(DBG_CALL_STACK);
+    }
 }
 
 void CScriptDoc::BeginRun()
@@ -251,6 +257,8 @@ void CScriptDoc::BeginRun()
     m_restoredFiles.clear();
     m_lastStop = CStopRecord();
     m_bWatchesDue = false;
+    ResetFrame(true);
+    m_callFrames.Clear();
     m_strScriptName.clear();
     m_nCurrentLine = -1;
     SetRunState(RunState::Starting);

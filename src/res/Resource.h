@@ -69,11 +69,13 @@ constexpr unsigned ID_VIEW_WATCH_BAR = 0xE804;          // bar identifiers doubl
 constexpr unsigned ID_VIEW_AUTO_BAR = 0xE805;
 constexpr unsigned ID_VIEW_GLOBAL_BAR = 0xE806;
 constexpr unsigned ID_VIEW_OUTPUT_BAR = 0xE807;
+constexpr unsigned ID_VIEW_CALL_STACK_BAR = 0xE808;
 
 // Control identifiers of the expression lists inside their bars.
 constexpr unsigned IDC_WATCH_LIST = 999;
 constexpr unsigned IDC_AUTO_LIST = 998;
 constexpr unsigned IDC_GLOBAL_LIST = 997;
+constexpr unsigned IDC_CALL_STACK_LIST = 996;       // the frames in the Call stack pane
 
 // Resources.
 constexpr unsigned IDR_MAINFRAME = 128;

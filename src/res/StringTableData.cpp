@@ -209,6 +209,8 @@ const StringEntry g_stringTable[] = {
     {50513, "&Copy"},
     {50514, "Set value"},             // the title of the dialog of a node's new value
 
+    {50600, "The debugger has no such frame any more."},
+    {50601, "Call stack"},    // the pane's caption
     {50602, "\u2026 %1 more lines"},   // the last line of a value tip cut at its height
 
     {57345, "Ready"},   // the idle message of the message pane (0xE001)

@@ -18,7 +18,10 @@ void CAutoListView::LoadNames()
     const CScriptDoc* pDoc = pView ? pView->GetDocument() : nullptr;
     if (!pDoc)
         return;
-    const long long d = pDoc->GetCurrentLine();
+    // Where the evaluations run: the chosen frame's line, else the debugger's.
+    const long long d = pDoc->GetEvaluationLine();
+    if (d < 1)
+        return;
     int before = 0, after = 0;
     ViewSettings().GetAutoLines(before, after);
     // 0-based lines d - before - 1 .. d + after - 1, within the document.

@@ -7,7 +7,8 @@ class CAutoListView : public CExprListView {
 public:
     using CExprListView::CExprListView;
     // The variables of the lines from (lines before) above to (lines after) below the
-    // execution point of the main frame's script view, in order of first occurrence.
+    // execution point of the main frame's script view (or of the chosen frame of the call
+    // stack, in the file shown), in order of first occurrence; none before the first stop.
     void LoadNames() override;
     bool IsEditable() const override { return false; }
     // Its first rows: what the subs the last step left returned.

@@ -13,6 +13,7 @@
 #include "settings/Settings.h"
 #include "views/ContextMenus.h"
 #include "views/Drawing.h"
+#include "views/FrameMarks.h"
 #include "views/ValueTip.h"
 #include "views/ImageList.h"
 #include "views/ScriptView.h"
@@ -136,6 +137,9 @@ void CScriptLineView::DrawLeftMargin(CDC& dc, const RECT& cell, int line)
         dc.FillSolidRect(cell, GetLeftMarginColor());
     }
     DrawMarks(dc, cell, GetLeftImageList(), GetLeftMarks(line), 0);
+    // The chosen frame of the call stack, where the evaluations run.
+    if (const CScriptDoc* pDoc = GetDocument(); pDoc && line >= 0 && pDoc->GetFrameLine() - 1 == line)
+        DrawMarks(dc, cell, &GetFrameMarkImageList(), 1u << FRAME_MARK_CHOSEN, 0);
 }
 
 void CScriptLineView::OnCurLineChanged()

@@ -102,6 +102,17 @@ void CScriptView::OnUpdate(CView*, long lHint, void*)
         }
         m_pane.InvalidateMargin(-1);
         break;
+    case HINT_FRAME:
+        // A frame of the call stack was chosen: its line comes into view (frame 0: the debugger's).
+        if (const CScriptDoc* pDoc = GetDocument()) {
+            const int nLine = pDoc->GetSelectedFrame() == 0 ? pDoc->GetCurrentLine() : pDoc->GetFrameLine();
+            if (nLine >= 1) {
+                m_pane.m_nCurLine = nLine - 1;
+                m_pane.EnsureLineVisible(m_pane.m_nCurLine, 12, 25);
+            }
+        }
+        m_pane.InvalidateMargin(-1);
+        break;
     case HINT_SHOW_CURRENT:
         m_pane.EnsureLineVisible(m_pane.m_nCurLine, 0, 0);
         m_pane.InvalidateMargin(-1);

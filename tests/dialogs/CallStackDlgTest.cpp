@@ -1,5 +1,5 @@
 // CCallStackDlg: the packed lists, the rows, Go to as default button only for frames of this
-// script, and the line the document's script view moves to.
+// script, the frame it chooses and the line the document's script view moves to.
 #include "DbgDlgFixture.h"
 #include "dialogs/CallStackDlg.h"
 #include "platform/StringTable.h"
@@ -142,13 +142,19 @@ TEST_F(CallStackDlgTest, GoToIsTheDefaultOnlyForFramesOfThisScript)
     }
 }
 
-TEST_F(CallStackDlgTest, GoToOnAnotherFileKeepsTheDialogOpen)
+// Go to chooses the frame wherever it stands (the document shows its file when it can); only a
+// frame of this script gives a line for the view to move to at once.
+TEST_F(CallStackDlgTest, GoToChoosesTheFrameAndGivesALineOnlyInThisScript)
 {
-    Make();
-    Select(1);
-    m_pDlg->GetGotoButton()->click();
-    EXPECT_TRUE(m_pDlg->isVisible());
-    EXPECT_EQ(m_pDlg->GetChosenLine(), 0);
+    for (const int nRow : {1, 2}) {
+        Make();
+        EXPECT_EQ(m_pDlg->GetChosenFrame(), -1);
+        Select(nRow);
+        m_pDlg->GetGotoButton()->click();
+        EXPECT_FALSE(m_pDlg->isVisible()) << nRow;
+        EXPECT_EQ(m_pDlg->GetChosenFrame(), nRow);
+        EXPECT_EQ(m_pDlg->GetChosenLine(), nRow == 2 ? 30 : 0);
+    }
 }
 
 TEST_F(CallStackDlgTest, DoubleClickOnAFrameOfThisScriptMovesTheView)
