@@ -129,6 +129,34 @@ subtest 'evaluation' => sub {
     is $gui->stdout, "42\n[topic][earlier\n]\n", 'evaluations left $_ and $@ of the script alone';
 };
 
+subtest 'tied containers are shown without running their ties' => sub {
+    my $gui = FakeGui->start(script => <<'PL');
+package Counter;
+sub TIEHASH { bless {}, shift } sub TIEARRAY { bless {}, shift }
+sub FETCH { $main::fetched++; 1 } sub FETCHSIZE { $main::fetched++; 3 }
+sub FIRSTKEY { $main::fetched++; 'k' } sub NEXTKEY { $main::fetched++; undef }
+package main;
+our $fetched = 0;
+tie my %h, 'Counter';
+tie my @a, 'Counter';
+my $deep = { h => \%h };
+print "fetched=$fetched\n";
+PL
+    $gui->next_stop;
+    $gui->command('c 10');
+    $gui->next_stop;
+    $gui->set_watches("\x1e\x1e%h\t\@a\t\$deep\x1e");
+    $gui->command('watches');
+    is $gui->next_stop->[2]{value},
+        "\x1e\x1e{...tied to Counter}\t[...tied to Counter]\t{\"h\" => {...tied to Counter}}\x1e",
+        'the tie class instead of the contents';
+    $gui->command('c');
+    $gui->next_stop;
+    $gui->command('q');
+    $gui->wait_eof;
+    is $gui->stdout, "fetched=0\n", 'no FETCH, FETCHSIZE or key walk ran';
+};
+
 subtest 'big containers are shown without listing them, and stay as they were' => sub {
     my $gui = FakeGui->start(script => <<'PL');
 my @a = (1 .. 20000);

@@ -74,7 +74,7 @@ PL
         ['s', stop_msg(line => 3, reason => 'step')],
         ['n', stop_msg(line => 4, reason => 'step')],
         ['s', stop_msg(line => 2, reason => 'step')],
-        ['r', stop_msg(line => 5, reason => 'step')],
+        ['r', stop_msg(line => 5, reason => 'step', returned => "main::f\x1fvoid\x1f\x1e")],
         ['c', stop_msg(line => 5, reason => 'warn', message => "careful\n")],
         ['c', stop_msg(line => 6, reason => 'evaldie', message => "inner\nline2\n")],
         ['c', stop_msg(line => 7, reason => 'breakpoint', condition => '$x > 1')],

@@ -96,7 +96,10 @@ public:
     std::string GetWatches() override;
     void SetWatches(const std::string& strValues) override;
     const std::string& GetReply() const override { return m_strReply; }
-    void SetReply(const std::string& strReply) override { m_strReply = strReply; }
+    // Kept unless a command other than Break is pending: that one was stored after the wait
+    // for this reply had ended (only Break goes out while a reply is awaited), so nobody takes
+    // it, and left in Reply it would be taken for the pending command's own reply.
+    void SetReply(const std::string& strReply) override;
     void BreakpointSet(int nLine, const std::string& strCondition) override;
     void BreakpointCleared(int nLine) override;
     void AllBreakpointsCleared() override;

@@ -76,6 +76,12 @@ void CScriptDoc::SetRunState(RunState state)
         UpdateAllViews(nullptr, HINT_MARGIN);
 }
 
+void CScriptDoc::SetReply(const std::string& strReply)
+{
+    if (m_strPendingCommand.empty() || m_strPendingCommand == DBG_CMD_32818)
+        m_strReply = strReply;
+}
+
 void CScriptDoc::SetCommand(const std::string& strCommand)
 {
     const bool bWasEmpty = m_strPendingCommand.empty();

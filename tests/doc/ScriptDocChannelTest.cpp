@@ -18,6 +18,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QThread>
 #include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -693,6 +694,26 @@ TEST_F(ScriptDocChannelTest, TheStopOptionsTellADebuggerOfProtocol2WhetherChildr
 
 // Break is the one command that goes out while the document waits for a reply: it ends an
 // evaluation that takes too long, which then replies. Anything else is still refused.
+// The reply of a command nobody waits for ("o" below) may arrive after the window has stored its
+// next command: it is not taken for that command's reply.
+TEST_F(ScriptDocChannelTest, ALateReplyIsNotTakenForTheNextCommandsReply)
+{
+    Debugger([&](CFakeClient& c) {
+        c.Ask(R"({"id":1,"op":"get","member":"Command","wait":5000})");
+        c.Ask(R"({"id":2,"op":"put","member":"Command","value":""})");
+        // The window stores its next command before this reply of the first arrives.
+        while (c.Ask(R"({"id":3,"op":"get","member":"Command"})").value("result").toString().isEmpty())
+            QThread::msleep(5);
+        c.Ask(R"({"id":4,"op":"put","member":"Reply","value":"ok\n"})");
+        c.Ask(R"({"id":5,"op":"put","member":"Command","value":""})");
+        c.Ask(R"({"id":6,"op":"put","member":"Reply","value":"2\n"})");
+    });
+    ASSERT_TRUE(doc.SendAndWait("o die=1 evaldie=0 warn=0"));
+    ASSERT_TRUE(doc.SendAndWait("e 1 + 1"));
+    EXPECT_EQ(doc.WaitReply(), "2\n");
+    JoinDebugger();
+}
+
 TEST_F(ScriptDocChannelTest, BreakGoesOutWhileTheDocumentWaitsForAReply)
 {
     std::vector<std::string> seen;

@@ -118,6 +118,13 @@ sub _dump {
     if ($type eq 'ARRAY' || $type eq 'HASH') {
         if ($depth >= MAX_DEPTH) { $$out .= $tag; return }
         my $is_hash = $type eq 'HASH';
+        # A tied container is not listed: that would run the tie's FETCH and the like.
+        if (my $tie = $is_hash ? tied %$v : tied @$v) {
+            my ($tie_class) = ref_parts($tie);
+            $$out .= ($is_hash ? '{' : '[') . '...tied to ' . (defined $tie_class ? $tie_class : 'an object')
+                   . ($is_hash ? '}' : ']');
+            return;
+        }
         if ($is_hash && (my $n = walked_keys($v))) {
             $$out .= "{...$n keys, each() in progress}";
             return;

@@ -92,6 +92,7 @@ our $watch_request; # the request record watch_values evaluates (Devel::Perlscop
 # Where the script stops besides its breakpoints and steps (the window's options, command "o"):
 # a die that nothing catches, a die inside an eval, a warning; and whether a forked child is
 # debugged in a window of its own (Devel::Perlscope::Fork).
+our @returned;      # what subs returned since the script resumed (Devel::Perlscope::Commands)
 our %stop_on = (die => 1, evaldie => 0, warn => 0, fork => 1);
 
 # ---------------------------------------------------------------------------------------------
@@ -228,6 +229,10 @@ sub report_stop {
         load('Devel/Perlscope/Eval.pm') unless defined &watch_values;
         local $watch_request = $request;
         @req{qw(exprs values)} = ($request, &watch_values);
+    }
+    if (@returned) {    # what the subs just stepped over or out of returned (DB::sub)
+        load('Devel/Perlscope/Tree.pm') unless defined &returned_texts;
+        $req{returned} = join '', map { join("\x1f", @$_) . "\x1e" } returned_texts();
     }
     $command = $chan->stop(\%req);
 }
