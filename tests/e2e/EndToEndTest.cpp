@@ -203,6 +203,34 @@ TEST(EndToEnd, BreakStopsAnEndlessLoop)
     EXPECT_GT(std::stoi(Evaluate(s, "$n")), 0);
 }
 
+// Break while the window waits for a console statement's reply: the statement ends, its output
+// says so, and the stop goes on.
+TEST(EndToEnd, BreakEndsAConsoleStatementTheWindowWaitsFor)
+{
+    Session s;
+    ASSERT_TRUE(s.Start(kTwoCalls));
+    ASSERT_TRUE(s.WaitForStop(6));
+    ASSERT_TRUE(s.Doc()->SendAndWait("x 1 while 1"));
+    bool bBreak = false;
+    QTimer::singleShot(300, [&] { bBreak = s.Command(ID_DEBUG_32818); });
+    // Without the Break the statement never ends: the end of perl ends the wait instead.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] { s.Perl().kill(); });
+    watchdog.start(10000);
+    std::string file = s.Doc()->WaitReply();
+    watchdog.stop();
+    EXPECT_TRUE(bBreak);
+    ASSERT_FALSE(file.empty());
+    file.pop_back();
+    QFile f(QString::fromStdString(file));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+    EXPECT_EQ(f.readAll(), "interrupted\n");
+    f.remove();
+    EXPECT_TRUE(s.WaitForStop(6));
+    EXPECT_EQ(Evaluate(s, "1 + 1"), "2");   // the debug run goes on
+}
+
 // The window stays with what it showed last and says the debugger has gone.
 TEST(EndToEnd, DebuggerKilledInTheMiddleOfAWaitLeavesTheWindowDisconnected)
 {
