@@ -135,5 +135,6 @@ TEST(ValueTrees, ExploringAStructureRunsNothingOfTheProgram)
     s.Command(ID_DEBUG_QUIT);
     ASSERT_TRUE(s.WaitFor([&] { return s.Perl().state() == QProcess::NotRunning; }));
     const std::string out = s.Perl().readAllStandardOutput().toStdString();
-    EXPECT_NE(out.find("strung=0 deep=66\n"), std::string::npos) << out << ": no overload, and the value assigned";
+    EXPECT_NE(out.find("fetched=0 strung=0 deep=66\n"), std::string::npos)
+        << out << ": no FETCH and no overload in all the watching, and the value assigned";
 }
