@@ -333,6 +333,23 @@ std::string CValueTree::Key(const CNode& node) const
     return key;
 }
 
+// Whether a value text starting with a backslash is a plain string whose first character was
+// escaped (\n, \t, \r, \x{hh}: section 13) rather than the dump of a scalar reference, which
+// goes on with a quote, a digit, undef, a glob, a bracket, another backslash or Class=.
+static bool IsEscapeAtStart(const std::string& v)
+{
+    if (v.size() < 2)
+        return false;
+    if (v[1] == 'x')
+        return v.size() > 2 && v[2] == '{';
+    if (v[1] != 'n' && v[1] != 't' && v[1] != 'r')
+        return false;
+    size_t i = 1;
+    while (i < v.size() && (std::isalnum(static_cast<unsigned char>(v[i])) || v[i] == '_' || v[i] == ':'))
+        ++i;
+    return i >= v.size() || v[i] != '=';
+}
+
 bool CValueTree::HasChildren(const CNode& node)
 {
     // A child's record came with its parent's reply; a root's with its own.
@@ -343,7 +360,9 @@ bool CValueTree::HasChildren(const CNode& node)
     const std::string& v = node.rec.strValue;
     if (v.empty() || v == "[]" || v == "{}")
         return false;
-    if (v[0] == '[' || v[0] == '{' || v[0] == '\\')
+    if (v[0] == '\\')
+        return !IsEscapeAtStart(v);
+    if (v[0] == '[' || v[0] == '{')
         return true;
     const size_t eq = v.find('=');
     if (eq != std::string::npos && eq > 0

@@ -144,6 +144,11 @@ TEST(ValueTreeNodes, TwoLevelsOpenPagesAndMore)
     tree.SetRoots({"@a", "%h"}, {"[]", "{}"});
     EXPECT_FALSE(CValueTree::HasChildren(tree.GetRoot(0))) << "an empty array";
     EXPECT_FALSE(CValueTree::HasChildren(tree.GetRoot(1))) << "an empty hash";
+    tree.SetRoots({"$/", "$t", "$r", "$o"}, {"\\n", "\\x{1b}[0m", "\\\"text\"", "\\Foo={}"});
+    EXPECT_FALSE(CValueTree::HasChildren(tree.GetRoot(0))) << "a newline, escaped";
+    EXPECT_FALSE(CValueTree::HasChildren(tree.GetRoot(1))) << "a control character, escaped";
+    EXPECT_TRUE(CValueTree::HasChildren(tree.GetRoot(2))) << "a reference to a string";
+    EXPECT_TRUE(CValueTree::HasChildren(tree.GetRoot(3))) << "a reference to an object";
     tree.SetRoots({"$x", "$d"}, {"1", "Foo={\"list\" => [1, 2, ...]}"});
 
     ASSERT_TRUE(tree.Expand(NodeAt(tree, 1)));
