@@ -11,6 +11,8 @@ const std::vector<CommandInfo>& FrameCommands()
 {
     static const std::vector<CommandInfo> table = {
         {ID_FILE_DEBUG_SCRIPT, "File", "&Debug script...", U, "Ctrl+Shift+O", nullptr, false},
+        {ID_FILE_OPEN_RUN_FILE, "File", "Open file of the &run...", U, "Ctrl+P", "open-run-file", true},
+        {ID_FILE_OPEN, "File", "&Open...", QKeySequence::Open, nullptr, nullptr, false},
         {ID_DEBUG_QUIT, "File", "&Quit debugging", U, "Shift+F5", "quit", true},
         {ID_APP_EXIT, "File", "E&xit", QKeySequence::Quit, nullptr, nullptr, true},
 
@@ -45,9 +47,10 @@ const std::vector<CommandInfo>& FrameCommands()
         {ID_DEBUG_EXEC_4, "Debug", "Step o&ut", U, "Shift+F11", "step-out", false},
         {ID_DEBUG_EXEC_TO_CARET, "Debug", "&Run to cursor", U, "Ctrl+F10", "run-to-cursor", false},
         {ID_DEBUG_AT_CARET, "Debug", "&Advance to cursor", U, "Ctrl+Shift+F10", nullptr, false},
-        {ID_DEBUG_SHOW_LINE, "Debug", "&Show execution point", U, "Alt+Num+*", nullptr, false},
+        {ID_DEBUG_SHOW_LINE, "Debug", "&Show execution point", U, "Alt+Num+*", "show-execution-point", false},
         {ID_DEBUG_TOGGLE_BREAKPOINT, "Debug", "Toggle brea&kpoint", U, "F9", "breakpoint", true},
         {ID_DEBUG_BREAKPOINT_HERE, "Debug", "Breakpoint &properties...", U, "Ctrl+F9", nullptr, false},
+        {ID_DEBUG_ENABLE_BREAKPOINT, "Debug", "Disa&ble breakpoint", U, nullptr, nullptr, false},
         {ID_DEBUG_BREAKPOINTS, "Debug", "Breakpoi&nts...", U, "Ctrl+B", nullptr, false},
         {ID_DEBUG_CLEAR_BREAKPOINTS, "Debug", "&Clear all breakpoints", U, "Ctrl+Shift+F9", nullptr, false},
         {ID_DEBUG_EVALUATE, "Debug", "&Evaluate...", U, "Shift+F9", "evaluate", true},
@@ -70,7 +73,8 @@ const std::vector<unsigned>& ToolBarCommands()
     static const std::vector<unsigned> bar = {
         ID_DEBUG_EXEC_1, ID_DEBUG_EXEC_2, ID_DEBUG_EXEC_3, ID_DEBUG_EXEC_4, ID_DEBUG_EXEC_TO_CARET,
         ID_DEBUG_32818, ID_DEBUG_STOP, ID_DEBUG_RESTART, ID_DEBUG_QUIT, 0,
-        ID_DEBUG_TOGGLE_BREAKPOINT, ID_DEBUG_EVALUATE, ID_DEBUG_CALL_STACK, 0, ID_EDIT_FIND,
+        ID_DEBUG_SHOW_LINE, ID_DEBUG_TOGGLE_BREAKPOINT, ID_DEBUG_EVALUATE, ID_DEBUG_CALL_STACK, 0,
+        ID_FILE_OPEN_RUN_FILE, ID_EDIT_FIND,
     };
     return bar;
 }

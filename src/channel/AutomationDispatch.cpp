@@ -2,6 +2,7 @@
 #include "channel/AutomationDispatch.h"
 #include "channel/AutomationTarget.h"
 #include <QJsonArray>
+#include <iterator>
 
 namespace {
 using K = MemberKind;
@@ -22,6 +23,7 @@ const CAutomationMember kMembers[] = {
     {11, "SetBaseDirectory", K::Method, T::String, 1, {T::String}},
     {12, "ShowCallStack", K::Method, T::String, 3, {T::String, T::String, T::String}},
     {13, "NewTempFile", K::Method, T::String, 0, {}},
+    {14, "FileBreakpoint", K::Method, T::String, 4, {T::String, T::Line, T::String, T::String}},
 };
 
 // One checked argument or property value.
@@ -96,6 +98,7 @@ QJsonValue Call(CAutomationTarget& t, int nId, const Value* a)
     case 11: t.SetBaseDirectory(a[0].str); break;
     case 12: t.ShowCallStack(a[0].str, a[1].str, a[2].str); break;
     case 13: return ChannelBytesValue(t.NewTempFile());
+    case 14: t.FileBreakpoint(a[0].str, a[1].n, a[2].str, a[3].str); break;
     }
     return QJsonValue();
 }
@@ -111,7 +114,7 @@ const CAutomationMember* FindAutomationMember(const QJsonValue& member)
         return nullptr;
     }
     qint64 nId = 0;
-    if (ReadChannelInteger(member, 1, 13, nId) != IntegerCheck::Ok)
+    if (ReadChannelInteger(member, 1, qint64(std::size(kMembers)), nId) != IntegerCheck::Ok)
         return nullptr;
     return &kMembers[nId - 1];
 }
@@ -148,7 +151,7 @@ bool InvokeAutomationMember(CAutomationTarget& target, const CChannelRequest& re
         return Fail(err, ChannelErrorCode::BadArgCount,
                     QStringLiteral("%1 takes %2 argument(s), not %3")
                         .arg(name).arg(m->nArgs).arg(req.args.size()));
-    Value a[3];
+    Value a[4];
     for (int i = 0; i < m->nArgs; ++i)
         if (!ReadValue(req.args.at(i), m->args[i], QStringLiteral("%1 argument %2").arg(name).arg(i + 1),
                        a[i], err))

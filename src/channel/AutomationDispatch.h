@@ -13,12 +13,12 @@ enum class MemberKind { Property, Method };
 enum class MemberType { String, Line, Count };
 
 struct CAutomationMember {
-    int nId;                    // dispatch ID, 1 .. 13
+    int nId;                    // dispatch ID, 1 .. 14
     const char* name;
     MemberKind kind;
     MemberType type;            // a property's type (unused for methods)
     int nArgs;                  // a method's argument count ...
-    MemberType args[3];         // ... and types
+    MemberType args[4];         // ... and types
 };
 
 constexpr int DISPID_COMMAND = 3;   // the member a long poll waits on

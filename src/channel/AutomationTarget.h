@@ -1,5 +1,5 @@
-// CAutomationTarget: the object the debugger drives over the channel, with its thirteen members
-// in dispatch-ID order, arguments already checked for type and range. The script document is
+// CAutomationTarget: the object the debugger drives over the channel, with its members in
+// dispatch-ID order, arguments already checked for type and range. The script document is
 // one; tests use fakes. Implementations must not wait for the debugger inside any member: the
 // debugger can only act once the call has returned.
 #pragma once
@@ -45,6 +45,16 @@ public:
     virtual void ShowCallStack(const std::string& strTexts, const std::string& strFiles,
                                const std::string& strLines) = 0;   // 12
     virtual std::string NewTempFile() = 0;                         // 13, empty when it failed
+    // 14 (protocol 2): what the debugger made of a breakpoint in any file; state "armed",
+    // "pending", "refused REASON" or "cleared". A target without files ignores it.
+    virtual void FileBreakpoint(const std::string& strFile, int nLine, const std::string& strCondition,
+                                const std::string& strState)
+    {
+        (void)strFile;
+        (void)nLine;
+        (void)strCondition;
+        (void)strState;
+    }
 
     // The channel has ended (released, closed or broken): end every wait at once. The target
     // itself is closed by whoever owns it; it stays valid until then.

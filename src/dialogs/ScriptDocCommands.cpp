@@ -10,6 +10,7 @@
 #include "doc/DebuggerCommands.h"
 #include "doc/DocumentSite.h"
 #include "dialogs/EvaluateDlg.h"
+#include "dialogs/FileBreakpointsDlg.h"
 #include "doc/ScriptDoc.h"
 #include "dialogs/ScriptViewAccess.h"
 #include "ui/FrameWnd.h"
@@ -56,7 +57,6 @@ CScriptDocCommands::CScriptDocCommands(CScriptDoc& doc) : m_doc(doc)
         {ID_DEBUG_EXEC_3, DBG_EXEC_3, true},
         {ID_DEBUG_EXEC_4, DBG_EXEC_4, true},
         {ID_DEBUG_QUIT, DBG_QUIT, false},
-        {ID_DEBUG_CLEAR_BREAKPOINTS, DBG_DELETE_ALL_BREAKPOINTS, false},
         {ID_DEBUG_CALL_STACK, DBG_CALL_STACK, false},
     };
     for (const auto& q : queued) {
@@ -65,6 +65,14 @@ CScriptDocCommands::CScriptDocCommands(CScriptDoc& doc) : m_doc(doc)
         OnCommand(q.nID, [this, strCommand, bFollow] { Queue(strCommand, bFollow); });
         OnUpdateCommand(q.nID, [this](CCmdUI* pUI) { EnableInRun(pUI); });
     }
+    // Every file's breakpoints with files, the current file's without.
+    OnCommand(ID_DEBUG_CLEAR_BREAKPOINTS, [this] {
+        if (m_doc.HasRunFiles())
+            m_doc.ClearAllFileBreakpoints();
+        else
+            Queue(DBG_DELETE_ALL_BREAKPOINTS, false);
+    });
+    OnUpdateCommand(ID_DEBUG_CLEAR_BREAKPOINTS, [this](CCmdUI* pUI) { EnableInRun(pUI); });
     OnCommand(ID_DEBUG_32818, [this] { Queue(DBG_CMD_32818, false); });
     OnUpdateCommand(ID_DEBUG_32818, [this](CCmdUI* pUI) { pUI->Enable(!m_doc.IsReleased()); });
 
@@ -86,6 +94,8 @@ CScriptDocCommands::CScriptDocCommands(CScriptDoc& doc) : m_doc(doc)
     OnCommand(ID_DEBUG_SHOW_LINE, [this] { OnShowLine(); });
     OnUpdateCommand(ID_DEBUG_SHOW_LINE,
                     [this](CCmdUI* pUI) { pUI->Enable(m_doc.GetCurrentLine() >= 1); });
+
+    RegisterRunFileCommands();
 }
 
 void CScriptDocCommands::EnableInRun(CCmdUI* pUI) const
@@ -95,7 +105,10 @@ void CScriptDocCommands::EnableInRun(CCmdUI* pUI) const
 
 void CScriptDocCommands::EnableAtCaret(CCmdUI* pUI) const
 {
-    pUI->Enable(!m_doc.GetScriptName().empty() && !m_doc.IsReleased() && GetCaretLine() >= 0);
+    // Run to cursor and Advance name a line of the debugger's own file.
+    const bool bLineHere = m_doc.IsShowingExecutionFile()
+        || (pUI->m_nID != ID_DEBUG_EXEC_TO_CARET && pUI->m_nID != ID_DEBUG_AT_CARET);
+    pUI->Enable(!m_doc.GetScriptName().empty() && !m_doc.IsReleased() && GetCaretLine() >= 0 && bLineHere);
 }
 
 void CScriptDocCommands::Queue(const std::string& strCommand, bool bFollow)
@@ -120,6 +133,7 @@ void CScriptDocCommands::OnAtCaret()
 
 void CScriptDocCommands::OnShowLine()
 {
+    m_doc.ShowFile(m_doc.GetScriptName());   // back from browsing another file
     RequestGotoDebuggerLine();
     m_doc.UpdateAllViews(nullptr, HINT_CURRENT_LINE);
 }
@@ -136,6 +150,12 @@ void CScriptDocCommands::OnBreakpoints()
 {
     if (!m_doc.CheckChannel())
         return;
+    if (m_doc.HasRunFiles()) {
+        CModalDialog<CFileBreakpointsDlg> dlg(new CFileBreakpointsDlg(&m_doc, AfxGetMainFrame()));
+        if (RunActiveDialog(m_doc, dlg))
+            m_doc.UpdateAllViews(nullptr, HINT_MARGIN);
+        return;
+    }
     CModalDialog<CBreakpointsDlg> dlg(new CBreakpointsDlg(&m_doc, GetCaretLine(), AfxGetMainFrame()));
     if (RunActiveDialog(m_doc, dlg))
         m_doc.UpdateAllViews(nullptr, HINT_MARGIN);
@@ -163,6 +183,10 @@ void CScriptDocCommands::OnBreakpointHere()
     if (nCaret < 0 || !m_doc.CheckChannel())
         return;
     std::string strCondition = DEFAULT_CONDITION;
+    if (m_doc.HasRunFiles()) {
+        OnFileBreakpointHere(nCaret);
+        return;
+    }
     if (const CSettings* pSettings = GetAppSettings())
         if (const int i = BreakpointIndexAt(*pSettings, nCaret); i >= 0)
             strCondition = pSettings->GetBreakpointCondition(i);
@@ -180,6 +204,11 @@ void CScriptDocCommands::OnToggleBreakpoint()
     const CSettings* pSettings = GetAppSettings();
     if (nCaret < 0 || !pSettings || !m_doc.CheckChannel())
         return;
+    // With files the debugger says itself what it made of the line (refused, with the reason).
+    if (m_doc.HasRunFiles()) {
+        m_doc.ToggleShownBreakpoint(nCaret);
+        return;
+    }
     if (BreakpointIndexAt(*pSettings, nCaret) >= 0) {
         m_doc.QueueCommand(DeleteBreakpointCommand(nCaret + 1));
         return;

@@ -5,6 +5,8 @@
 #pragma once
 #include "dialogs/ConsoleTranscript.h"
 #include "platform/CmdTarget.h"
+#include <string>
+#include <vector>
 
 class CScriptDoc;
 
@@ -26,6 +28,13 @@ private:
     void OnShowLine();
     void OnAtCaret();
     void OnDebuggerCommand();
+    // Protocol 2 (ScriptDocFileCommands.cpp): Open file of the run, Open file, disabling the
+    // caret line's breakpoint, and its properties in the shown file.
+    void RegisterRunFileCommands();
+    void OnOpenRunFile();
+    void OnOpenFile();
+    void OnEnableBreakpoint();
+    void OnFileBreakpointHere(int nCaret);
     // Enabled while a debug run is active (the debugger has named the script).
     void EnableInRun(CCmdUI* pUI) const;
     // Also needs a caret line in the script view.
@@ -33,6 +42,7 @@ private:
 
     CScriptDoc& m_doc;
     CConsoleTranscript m_consoleTranscript;   // kept while the dialog is closed and opened again
+    std::vector<std::string> m_seenRunFiles;  // the files of the run listed last (Open file of the run)
 };
 
 // Gives the document its debugger commands and the call-stack dialog; the application calls it

@@ -46,6 +46,28 @@ inline std::string StopOptionsCommand(bool bDie, bool bEvalDie, bool bWarn, bool
 // "b? N": the reply starts with 0 when line N cannot take a breakpoint.
 inline std::string CheckLineCommand(int nLine) { return "b? " + std::to_string(nLine); }
 
+// Protocol version 2: the file forms. FILE is a full path, or Perl's name for a file the window
+// cannot read, followed by a NUL byte (no file name holds one).
+constexpr char DBG_LIST_FILES[] = "files";   // reply: NAME \x1f PATH \x1e per compiled file
+// "b FILE\0N COND".
+inline std::string SetFileBreakpointCommand(const std::string& strFile, int nLine,
+                                            const std::string& strCondition)
+{
+    return "b " + strFile + '\0' + std::to_string(nLine) + " " + strCondition;
+}
+// "B FILE\0N".
+inline std::string DeleteFileBreakpointCommand(const std::string& strFile, int nLine)
+{
+    return "B " + strFile + '\0' + std::to_string(nLine);
+}
+// "B FILE\0*": every breakpoint of the file.
+inline std::string DeleteFileBreakpointsCommand(const std::string& strFile)
+{
+    return "B " + strFile + '\0' + "*";
+}
+// "source FILE": the lines of that file, as "source" gives the current one's.
+inline std::string SendFileSourceCommand(const std::string& strFile) { return "source " + strFile; }
+
 // True for the commands that let the script run: go, the steps, run to line and advance.
 inline bool IsExecutionCommand(const std::string& strText)
 {

@@ -2,6 +2,7 @@
 #include "doc/ScriptDoc.h"
 #include "colour/PerlColorizer.h"
 #include "platform/Events.h"
+#include "platform/StringTable.h"
 #include "res/Resource.h"
 #include "settings/Settings.h"
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 namespace {
+constexpr UINT IDS_BROWSING_TITLE = 50400;   // after the name of a file the debugger is not in
 
 // The wait cursor for the lifetime of the object, when there is a GUI to show it.
 class CWaitCursor {
@@ -59,7 +61,7 @@ private:
 
 } // namespace
 
-CScriptDoc::CScriptDoc() : m_pColourRest(std::make_unique<CColourRest>(this)) {}
+CScriptDoc::CScriptDoc() : m_pColourRest(std::make_unique<CColourRest>(this)) { LoadFileBreakpoints(); }
 CScriptDoc::~CScriptDoc()
 {
     // Output files the debugger asked for but nobody read (a console command typed in the
@@ -110,16 +112,23 @@ bool CScriptDoc::ColorizeLines(const CLineStore& lines)
 
 void CScriptDoc::SetScriptName(const std::string& strName)
 {
-    if (strName == m_strScriptName)
+    if (strName == m_strScriptName && IsShowingExecutionFile())
         return;
     m_strScriptName = strName;
+    LoadShownFile(strName);
+}
+
+void CScriptDoc::LoadShownFile(const std::string& strName)
+{
+    m_strShownName = strName;
     CSettings* pSettings = GetAppSettings();
     if (pSettings)
         pSettings->SaveFileState();
     m_lines.Clear();
     m_categories.Invalidate(0);
+    m_bColourPending = false;
 
-    const CPath resolved = CPath::Resolve(m_pathBase, m_strScriptName);
+    const CPath resolved = CPath::Resolve(m_pathBase, m_strShownName);
     if (!resolved.IsEmpty() && resolved.IsFile() && m_lines.ReadFile(resolved.GetString())) {
         m_pathFile = resolved;
         // The colourer goes from the top, so the runs of the first lines alone are theirs in the
@@ -143,7 +152,8 @@ void CScriptDoc::SetScriptName(const std::string& strName)
         m_pathFile.Empty();
         PostFollowUp(ID_SCRIPT_LOAD_FAILED);
     }
-    SetTitle(m_strScriptName);
+    // A file the user went to says so in the title: the debugger stands elsewhere.
+    SetTitle(IsShowingExecutionFile() ? m_strShownName : m_strShownName + LoadString(IDS_BROWSING_TITLE));
     UpdateAllViews(nullptr, HINT_NEW_TEXT);
 }
 
@@ -162,6 +172,9 @@ void CScriptDoc::SetLineText(int nLine, const std::string& strText)
     if (nLine == GetLineCount()) {
         Colorize();
         UpdateAllViews(nullptr, HINT_NEW_TEXT);
+        // The lines of the debugger's file came after its stop: the views go to its line now.
+        if (IsShowingExecutionFile() && m_nCurrentLine > 0)
+            UpdateAllViews(nullptr, HINT_CURRENT_LINE);
     }
 }
 

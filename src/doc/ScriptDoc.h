@@ -5,6 +5,7 @@
 #pragma once
 #include "channel/AutomationTarget.h"
 #include "doc/CallFrames.h"
+#include "doc/FileBreakpoints.h"
 #include "doc/RunState.h"
 #include "colour/LineCategories.h"
 #include "colour/LineRuns.h"
@@ -64,7 +65,8 @@ public:
     void FinishColouring();
     static constexpr int kFirstColouredLines = 256;
 
-    // The script as the debugger named it, where it was read from, and the base directory.
+    // The script as the debugger named it (the file where it stands), where the shown file was
+    // read from, and the base directory.
     const std::string& GetScriptName() const override { return m_strScriptName; }
     const CPath& GetFilePath() const { return m_pathFile; }   // empty when the last read failed
     const CPath& GetBaseDirectory() const { return m_pathBase; }
@@ -83,6 +85,41 @@ public:
     void SetLineText(int nLine, const std::string& strText) override;
     // An empty path empties the base directory.
     void SetBaseDirectory(const std::string& strPath) override;
+
+    // Files of the run (ScriptDocFiles.cpp). With protocol version 2 the document may show
+    // another file than the one where the debugger stands; with version 1 it always shows that.
+    bool HasRunFiles() const { return GetSession().nProtocol >= 2; }
+    // The shown file as it was named (by the debugger or the user) ...
+    const std::string& GetShownName() const { return m_strShownName; }
+    // ... and as the commands name it: its full path when it was read, else that name.
+    std::string GetShownFile() const;
+    bool IsShowingExecutionFile() const;
+    // Shows the named file (a full path, a name relative to the base directory, or Perl's name of
+    // a file the debugger delivers with "source FILE"); the shown one again does nothing. At the
+    // next stop the document shows the debugger's file again.
+    void ShowFile(const std::string& strName);
+    // Every breakpoint of every file (protocol version 2), remembered per file.
+    CFileBreakpoints& GetFileBreakpoints() { return m_fileBreakpoints; }
+    const CFileBreakpoints& GetFileBreakpoints() const { return m_fileBreakpoints; }
+    // The breakpoint on 0-based line nLine of the shown file; -1 for none.
+    int FindShownBreakpoint(int nLine) const;
+    // The enabled breakpoints with full paths, which the debugger arms as their files compile
+    // (the create answer's list).
+    std::vector<CStartBreakpoint> GetStartBreakpoints() const override;
+    // The list again from the settings store's per-file slots (done when the document is made
+    // and at each new run).
+    void LoadFileBreakpoints();
+    // What the user does to breakpoints of any file; each sends its command (or, for a
+    // disabled breakpoint, changes only the window's list) and is false when the channel refused.
+    bool SetFileBreakpoint(const std::string& strFile, int nLine, const std::string& strCondition);
+    bool DeleteFileBreakpoint(int i);
+    bool EnableFileBreakpoint(int i, bool bEnabled);
+    // Removes the shown file's breakpoint on 0-based nLine, or sets one there.
+    bool ToggleShownBreakpoint(int nLine);
+    // Deletes every breakpoint of every file, waiting for each file's command to be fetched.
+    bool ClearAllFileBreakpoints();
+    void FileBreakpoint(const std::string& strFile, int nLine, const std::string& strCondition,
+                        const std::string& strState) override;
 
     // Where the load follow-up commands are posted (the main frame; not owned); none: nowhere.
     void SetFollowUpTarget(QObject* pTarget) { m_pFollowUpTarget = pTarget; }
@@ -225,6 +262,15 @@ public:
 
 private:
     void PostFollowUp(unsigned nID) const;
+    // Reads the named file into the line store and makes it the shown file (SetScriptName's
+    // work, also for ShowFile).
+    void LoadShownFile(const std::string& strName);
+    void SaveFileBreakpoints(const std::string& strFile);
+    // A name the debugger gave, as the window keeps files: a relative name of an existing file
+    // resolved against the base directory, any other name as it is.
+    std::string ResolveRunFile(const std::string& strName) const;
+    // Protocol 2: AllBreakpointsCleared for the file where the debugger stands (a typed "B *").
+    void OnExecutionFileCleared();
     // The runs of lines (this document's lines, or the first of them) from the settings store's
     // colours and keywords; false (no runs) without a store or with syntax colouring off.
     bool ColorizeLines(const CLineStore& lines);
@@ -239,7 +285,9 @@ private:
     // command); bResumed: the script runs on, so the call stack is out of date.
     void ResetFrame(bool bResumed);
 
-    std::string m_strScriptName;   // as the debugger gave it; also the title
+    std::string m_strScriptName;   // as the debugger gave it
+    std::string m_strShownName;    // the file shown, as named; also the title
+    CFileBreakpoints m_fileBreakpoints;   // protocol 2: every file's
     CPath m_pathFile;              // the file last read; empty when the last attempt failed
     CPath m_pathBase;              // relative script names are resolved against it
     int m_nCurrentLine = -1;       // 1-based; -1 for none

@@ -50,6 +50,9 @@ private:
 
 void CScriptDoc::SetCurrentLine(int nLine)
 {
+    // A stop shows the debugger's file again, wherever the user went meanwhile.
+    if (nLine > 0 && !IsShowingExecutionFile())
+        LoadShownFile(m_strScriptName);
     // A stop evaluates where the script stands; the pane has the call stack asked again.
     ResetFrame(nLine <= 0);
     m_bCallStackDue = nLine > 0 && m_pSite && m_pSite->IsCallStackShown();
@@ -139,6 +142,8 @@ void CScriptDoc::SetWatches(const std::string& strValues)
 
 void CScriptDoc::BreakpointSet(int nLine, const std::string& strCondition)
 {
+    if (HasRunFiles())   // a typed command of the file where the debugger stands
+        return FileBreakpoint(ResolveRunFile(m_strScriptName), nLine, strCondition, CFileBreakpoints::kArmed);
     if (CSettings* pSettings = GetAppSettings())
         pSettings->SetBreakpoint(nLine, strCondition);
     RefreshMargin();
@@ -146,6 +151,8 @@ void CScriptDoc::BreakpointSet(int nLine, const std::string& strCondition)
 
 void CScriptDoc::BreakpointCleared(int nLine)
 {
+    if (HasRunFiles())
+        return FileBreakpoint(ResolveRunFile(m_strScriptName), nLine, std::string(), CFileBreakpoints::kCleared);
     if (CSettings* pSettings = GetAppSettings())
         pSettings->RemoveBreakpoint(nLine);
     RefreshMargin();
@@ -153,6 +160,8 @@ void CScriptDoc::BreakpointCleared(int nLine)
 
 void CScriptDoc::AllBreakpointsCleared()
 {
+    if (HasRunFiles())
+        return OnExecutionFileCleared();
     if (CSettings* pSettings = GetAppSettings())
         pSettings->ClearBreakpoints();
     RefreshMargin();
@@ -266,6 +275,8 @@ void CScriptDoc::BeginRun()
     ResetFrame(true);
     m_callFrames.Clear();
     m_strScriptName.clear();
+    m_strShownName.clear();
+    LoadFileBreakpoints();   // none confirmed by the new debugger yet
     m_nCurrentLine = -1;
     SetRunState(RunState::Starting);
     UpdateAllViews(nullptr, HINT_CURRENT_LINE);
@@ -432,7 +443,8 @@ void CScriptDoc::OnScriptLoaded()
                                        [&](const CPath& p) { return p.IsSamePath(path); });
     if (!m_bStopOptionsSent)
         m_bStopOptionsSent = SendStopOptions();
-    if (!path.IsEmpty() && !bRestored) {
+    // With protocol 2 the debugger has every file's breakpoints from the create answer.
+    if (!path.IsEmpty() && !bRestored && !HasRunFiles()) {
         if (CSettings* pSettings = GetAppSettings())
             SendBreakpoints(*pSettings, *this, GetLineCount());
         m_restoredFiles.push_back(path);
@@ -458,7 +470,8 @@ bool CScriptDoc::SendStopOptions()
 
 void CScriptDoc::OnScriptLoadFailed()
 {
-    SendAndWait(DBG_SEND_SOURCE);
+    // A file the user went to is named; the debugger's own is its current file.
+    SendAndWait(IsShowingExecutionFile() ? std::string(DBG_SEND_SOURCE) : SendFileSourceCommand(m_strShownName));
 }
 
 void SendBreakpoints(CSettings& settings, CScriptDoc& doc, int nLineCount)

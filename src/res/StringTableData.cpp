@@ -34,6 +34,9 @@ const StringEntry g_stringTable[] = {
     {32871, "End the script of this run; the window stays, ready to run it again\nStop"},
     {32872, "End the script and start it again with the same settings\nRestart"},
     {32880, "Debug this script again with the settings of that run\nRecent run"},
+    {32900, "Show one of the files the script has compiled so far\nOpen file of the run"},
+    {32901, "Show a Perl file from disk, to set breakpoints in it before the script loads it\nOpen file"},
+    {32902, "Disable the caret line's breakpoint, or enable it again\nDisable or enable breakpoint"},
 
     {49800, "Text"},
     {49801, "Line numbers"},
@@ -193,6 +196,25 @@ const StringEntry g_stringTable[] = {
     {50212, "%1. Its values can still be read; Go runs it again, Stop ends it."},
     {50213, "&Break"},   // the console's Run button while its statement runs
 
+    {50400, " (browsing)"},   // after the name of a shown file the debugger is not in
+    {50401, "armed"},
+    {50402, "pending: its file is not compiled yet"},
+    {50403, "refused"},
+    {50404, "disabled"},
+    {50405, ", "},            // between a breakpoint tip's condition and its state
+    {50406, "refused: %1"},
+    {50407, "The debugger stands in this file"},
+    {50408, "The debugger stands in %1, line %2"},
+    {50409, "The debugger could not list the files of the run."},
+    {50410, "Choose a Perl file to show||Perl files (*.pl *.pm *.t *.cgi *.psgi)|All files (*)"},
+    {50411, "new"},           // the mark of a file compiled since the list was last shown
+    {50412, "File"},          // the breakpoint list's columns
+    {50413, "Line"},
+    {50414, "Condition"},
+    {50415, "Enabled"},
+    {50416, "State"},
+    {50417, "Text"},
+    {50418, "always"},        // the condition column of an unconditional breakpoint
     {50500, "more\u2026 (%1 more)"},   // the value trees' row that loads the next page
     {50501, "%1 returned"},           // the Variables list's row of what a sub returned
     {50502, "read-only"},             // the value trees' flags

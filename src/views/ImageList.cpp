@@ -16,10 +16,14 @@ const CImageList& GetMarkImageList()
                                  {QIcon(QStringLiteral(":/icons/mark-bookmark.svg")),
                                   QIcon(QStringLiteral(":/icons/mark-breakpoint.svg")),
                                   QIcon(QStringLiteral(":/icons/mark-conditional-breakpoint.svg")),
+                                  QIcon(QStringLiteral(":/icons/mark-pending-breakpoint.svg")),
+                                  QIcon(QStringLiteral(":/icons/mark-disabled-breakpoint.svg")),
+                                  QIcon(QStringLiteral(":/icons/mark-refused-breakpoint.svg")),
                                   QIcon(QStringLiteral(":/icons/mark-current-line.svg")),
                                   QIcon(QStringLiteral(":/icons/mark-execution-point.svg")),
                                   QIcon(QStringLiteral(":/icons/mark-execution-point.svg"))},
                                  {QIcon::Normal, QIcon::Normal, QIcon::Normal, QIcon::Normal,
-                                  QIcon::Normal, QIcon::Disabled});
+                                  QIcon::Normal, QIcon::Normal, QIcon::Normal, QIcon::Normal,
+                                  QIcon::Disabled});
     return list;
 }

@@ -27,12 +27,15 @@ private:
     std::vector<QIcon::Mode> m_modes;
 };
 
-// Margin marks, by image index, drawn in this order (a later one on top): 0 bookmark,
-// 1 breakpoint, 2 conditional breakpoint (the breakpoint's disc with a question mark), 3 current
-// line, 4 execution point, 5 the execution point greyed (the line of the last stop while the
-// script runs on). Images are 20 x 16 pixels. Built on first use; lives until the program ends.
+// Margin marks, by image index, drawn in this order (a later one on top): bookmark,
+// breakpoint, conditional breakpoint (the breakpoint's disc with a question mark), a breakpoint
+// waiting for its file to compile (a hollow ring), a disabled one (a grey dashed ring), one the
+// debugger refused (a ring with a cross), current line, execution point, the execution point
+// greyed (the line of the last stop while the script runs on). Images are 20 x 16 pixels.
+// Built on first use; lives until the program ends.
 enum : int {
-    MARK_BOOKMARK = 0, MARK_BREAKPOINT, MARK_CONDITIONAL_BREAKPOINT, MARK_CURRENT_LINE,
-    MARK_EXECUTION_POINT, MARK_LAST_STOP, MARK_COUNT
+    MARK_BOOKMARK = 0, MARK_BREAKPOINT, MARK_CONDITIONAL_BREAKPOINT, MARK_PENDING_BREAKPOINT,
+    MARK_DISABLED_BREAKPOINT, MARK_REFUSED_BREAKPOINT, MARK_CURRENT_LINE, MARK_EXECUTION_POINT,
+    MARK_LAST_STOP, MARK_COUNT
 };
 const CImageList& GetMarkImageList();

@@ -31,7 +31,44 @@ namespace {
 QString FormatLineNumber(int n) { return QStringLiteral("%1 ").arg(n); }
 QString FormatLineNumberWidth(int count) { return QStringLiteral("   %1 ").arg(count); }
 
+constexpr UINT IDS_TIP_STATE_SEPARATOR = 50405;   // between a breakpoint's condition and state
+
 bool IsEmptyGroup(const CMatchResult& m, int i) { return m.GetAt(i).m_nLength <= 0; }
+
+// Protocol 2: the mark of the shown file's breakpoint on 0-based line: armed ones as the
+// store's, one not armed yet a hollow ring, a disabled one a grey dashed ring, a refused one a
+// ring with a cross.
+unsigned FileBreakpointMarks(const CScriptDoc& doc, int line)
+{
+    const int i = doc.FindShownBreakpoint(line);
+    if (i < 0)
+        return 0;
+    const CFileBreakpoint& bp = doc.GetFileBreakpoints().Get(i);
+    if (!bp.bEnabled)
+        return 1u << MARK_DISABLED_BREAKPOINT;
+    switch (bp.state) {
+    case BreakpointState::Armed:
+        return 1u << (bp.strCondition == DEFAULT_CONDITION ? MARK_BREAKPOINT : MARK_CONDITIONAL_BREAKPOINT);
+    case BreakpointState::Refused:
+        return 1u << MARK_REFUSED_BREAKPOINT;
+    case BreakpointState::Sent:
+    case BreakpointState::Pending:
+        break;
+    }
+    return 1u << MARK_PENDING_BREAKPOINT;
+}
+
+// The tip of a breakpoint: "Breakpoint (always)" or "(when COND)", and in protocol 2 what the
+// debugger made of it.
+QString BreakpointTip(const std::string& cond)
+{
+    QString text = LoadQString(50033);
+    if (cond == DEFAULT_CONDITION)
+        text += LoadQString(50030);
+    else
+        text += LoadQString(50031) + BytesToDisplay(cond) + LoadQString(50029);
+    return text;
+}
 }
 
 CScriptLineView::CScriptLineView(CScriptView* pParentView)
@@ -95,15 +132,19 @@ unsigned CScriptLineView::GetLeftMarks(int line)
     unsigned marks = 0;
     if (settings.HasBookmark(line))
         marks |= 1u << MARK_BOOKMARK;
+    const CScriptDoc* pDoc = GetDocument();
     // A breakpoint that always stops has the plain disc; one with a condition of its own the
     // disc with a question mark.
-    if (const int i = settings.FindBreakpoint(line); i >= 0)
+    if (pDoc && pDoc->HasRunFiles())
+        marks |= FileBreakpointMarks(*pDoc, line);
+    else if (const int i = settings.FindBreakpoint(line); i >= 0)
         marks |= 1u << (settings.GetBreakpointCondition(i) == DEFAULT_CONDITION ? MARK_BREAKPOINT
                                                                                : MARK_CONDITIONAL_BREAKPOINT);
     if (line == m_nCurLine)
         marks |= 1u << MARK_CURRENT_LINE;
-    // While the script runs on, the line of the last stop keeps a greyed arrow.
-    if (const CScriptDoc* pDoc = GetDocument(); pDoc && pDoc->GetCurrentLine() - 1 == line)
+    // While the script runs on, the line of the last stop keeps a greyed arrow; a file the
+    // debugger is not in has none.
+    if (pDoc && pDoc->GetCurrentLine() - 1 == line && pDoc->IsShowingExecutionFile())
         marks |= 1u << (pDoc->GetRunState() == RunState::Stopped || pDoc->GetRunState() == RunState::Starting
                          ? MARK_EXECUTION_POINT : MARK_LAST_STOP);
     return marks;
@@ -259,22 +300,21 @@ QString CScriptLineView::GetTipText(const QPoint& pt)
         return text;
     const CSettings& settings = ViewSettings();
     const int lm = GetLeftMarginWidth();
-    if (settings.GetBreakpointTips() && pt.x() < lm) {
-        const int i = settings.FindBreakpoint(line);
-        if (i >= 0) {
-            text = LoadQString(50033);
-            const std::string& cond = settings.GetBreakpointCondition(i);
-            if (cond == DEFAULT_CONDITION)
-                text += LoadQString(50030);
-            else
-                text += LoadQString(50031) + BytesToDisplay(cond) + LoadQString(50029);
+    const CScriptDoc* pDoc = GetDocument();
+    if (settings.GetBreakpointTips() && pt.x() < lm && pDoc && pDoc->HasRunFiles()) {
+        if (const int i = pDoc->FindShownBreakpoint(line); i >= 0) {
+            const CFileBreakpoint& bp = pDoc->GetFileBreakpoints().Get(i);
+            text = BreakpointTip(bp.strCondition) + LoadQString(IDS_TIP_STATE_SEPARATOR) + BreakpointStateText(bp);
         }
+    } else if (settings.GetBreakpointTips() && pt.x() < lm) {
+        const int i = settings.FindBreakpoint(line);
+        if (i >= 0)
+            text = BreakpointTip(settings.GetBreakpointCondition(i));
     } else if (settings.GetVariableTips() && pt.x() >= lm) {
         std::string lineText;
         GetLineText(line, lineText);
         const std::string name = VariableAt(lineText, CharIndexFromPoint(line, pt.x()));
         if (!name.empty()) {
-            const CScriptDoc* pDoc = GetDocument();
             std::string tip;
             if (pDoc && pDoc->LookupTip(name, tip)) {
                 // The value's bytes: what is not UTF-8 is shown escaped, not guessed at.

@@ -8,6 +8,7 @@
 #include "views/ExprListView.h"
 #include "views/ViewUtil.h"
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace {
 GotoLineDialog& GotoLine()
@@ -19,7 +20,7 @@ GotoLineDialog& GotoLine()
 
 void CScriptView::SetGotoLineDialog(GotoLineDialog fn) { GotoLine() = std::move(fn); }
 
-CScriptView::CScriptView(QWidget* pParent) : CHostView(pParent), m_pane(this)
+CScriptView::CScriptView(QWidget* pParent) : CHostView(pParent), m_pane(this), m_fileBar(this)
 {
     SetControlId(&m_pane, IDC_SCRIPT_PANE);
     if (const CFontSpec* pFont = ViewSettings().GetFont(0)) {
@@ -78,8 +79,27 @@ void CScriptView::RequestTipEvaluation()
     QCoreApplication::postEvent(&m_pane, new CMessageEvent(WM_EVALTIP));
 }
 
+void CScriptView::resizeEvent(QResizeEvent* e)
+{
+    CHostView::resizeEvent(e);
+    LayoutChildren();
+}
+
+void CScriptView::LayoutChildren()
+{
+    const int nBar = m_fileBar.isHidden() ? 0 : m_fileBar.sizeHint().height();
+    m_fileBar.setGeometry(0, 0, width(), nBar);
+    m_pane.setGeometry(0, nBar, width(), std::max(0, height() - nBar));
+}
+
 void CScriptView::OnUpdate(CView*, long lHint, void*)
 {
+    if (lHint == HINT_NEW_TEXT || lHint == HINT_CURRENT_LINE || lHint == HINT_MARGIN) {
+        const bool bWasShown = !m_fileBar.isHidden();
+        m_fileBar.Update(GetDocument());
+        if (bWasShown != !m_fileBar.isHidden())
+            LayoutChildren();
+    }
     switch (lHint) {
     case HINT_NEW_TEXT:
         // Another file: the debugger's next line in it is brought into view with its arrow.

@@ -1,7 +1,9 @@
-// CScriptView: the document view of a script: a host view whose child is the script pane. It
+// CScriptView: the document view of a script: a host view whose child is the script pane (with
+// the file bar above it in a run that names every file). It
 // turns the document's update hints into pane updates, carries the pane's go-to-line, bookmark
 // and list-activation commands, and offers the current line to the rest of the program.
 #pragma once
+#include "views/FileBar.h"
 #include "views/HostView.h"
 #include "views/ScriptLineView.h"
 #include <functional>
@@ -29,6 +31,8 @@ public:
 
     CScriptDoc* GetDocument() const;
     CScriptLineView& GetPane() { return m_pane; }
+    // The strip above the pane: the shown file and where the debugger stands (protocol 2).
+    CFileBar& GetFileBar() { return m_fileBar; }
 
     int GetCurrentLine() const { return m_pane.m_nCurLine; }
     int GetLineCount() { return m_pane.GetLineCount(); }
@@ -47,10 +51,16 @@ public:
     bool m_bGotoDebuggerLine = true;    // set at creation: the first stop shows its line
     bool m_bShowCurrentLine = false;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    // The file bar on top when shown, the pane below it.
+    void LayoutChildren();
     void OnGotoLine();
     void OnNextBookmark(bool bForward);
     void ActivateList(unsigned nID);
 
     CScriptLineView m_pane;
+    CFileBar m_fileBar;
 };

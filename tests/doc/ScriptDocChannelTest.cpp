@@ -8,6 +8,7 @@
 #include "doc/ScriptDoc.h"
 #include "channel/FakeClient.h"
 #include "channel/PumpUntil.h"
+#include "FollowUpRouter.h"
 #include "TestSupport.h"
 #include "platform/Events.h"
 #include "platform/MessageBoxCodes.h"
@@ -104,22 +105,6 @@ class CHintView : public CView {
 public:
     void OnUpdate(CView*, long lHint, void*) override { hints.push_back(lHint); }
     std::vector<long> hints;
-};
-
-// Runs the load follow-ups the document posts, as the frame's command routing would.
-class CFollowUpRouter : public QObject {
-public:
-    explicit CFollowUpRouter(CScriptDoc& doc) : m_doc(doc) {}
-    bool event(QEvent* e) override
-    {
-        if (CMessageEvent::MessageOf(e) != WM_COMMAND)
-            return QObject::event(e);
-        m_doc.OnCmdMsg(static_cast<CCommandEvent*>(e)->m_nID, nullptr);
-        return true;
-    }
-
-private:
-    CScriptDoc& m_doc;
 };
 
 class ScriptDocChannelTest : public ::testing::Test {
