@@ -4,9 +4,12 @@
 // and until the window is ready for the next command (that, and the state pane and the actions
 // have followed), over many steps (median and 99th percentile), beside the machine's floor for
 // it, a bare JSON exchange between two processes timed in the same run; once on a quiet machine
-// and once with as many busy processes as processors; (2) the processor time of both processes
-// over 5 s stopped at a line (each process as a whole, exited threads included).
-// Usage: bench_session [STEPS] (default 500 in each of the two runs).
+// and once with as many busy processes as processors, with the processor time both processes
+// used per step; (2) the processor time of both processes over 5 s stopped at a line (each
+// process as a whole, exited threads included).
+// The whole stop is held against its targets: median <= 1.5x the bare exchange's median, 99th
+// percentile <= 4x it.
+// Usage: bench_session [STEPS] (default 2000 in each of the two runs).
 #include "MachineLoad.h"
 #include "app/CommandLine.h"
 #include "app/MainFrame.h"
@@ -80,15 +83,18 @@ Percentiles BareExchange()
     return {after("median "), after("p99 ")};
 }
 
-// The three moments of each step, in milliseconds after the step was queued.
+// The three moments of each step, in milliseconds after the step was queued, and the processor
+// time both processes used over all the steps.
 struct StepTimes {
     std::vector<double> applied, canQueue, ready;
+    double guiCpuMs = -1, perlCpuMs = -1;
 };
 
-bool RunSteps(CScriptApp& app, int nSteps, StepTimes& out)
+bool RunSteps(CScriptApp& app, qint64 perlPid, int nSteps, StepTimes& out)
 {
     CScriptDoc* doc = app.GetDocument();
     CMainFrame* frame = app.GetFrame();
+    const double gui0 = CpuMs(getpid()), perl0 = CpuMs(perlPid);
     for (int i = 0; i < nSteps; ++i) {
         const int before = doc->GetCurrentLine();
         QElapsedTimer t;
@@ -110,21 +116,40 @@ bool RunSteps(CScriptApp& app, int nSteps, StepTimes& out)
         }
         out.ready.push_back(double(t.nsecsElapsed()) / 1e6);
     }
+    const double gui1 = CpuMs(getpid()), perl1 = CpuMs(perlPid);
+    if (gui0 >= 0 && perl0 >= 0 && gui1 >= 0 && perl1 >= 0) {
+        out.guiCpuMs = gui1 - gui0;
+        out.perlCpuMs = perl1 - perl0;
+    }
     return true;
 }
+
+// The targets of a whole stop (until the window is ready for the next command) against the
+// bare exchange's median: the median at most this many times it, the 99th percentile at most
+// that many.
+constexpr double kMedianTarget = 1.5, kP99Target = 4.0;
 
 void PrintSteps(const char* title, int nSteps, const StepTimes& times, const Percentiles& bare)
 {
     std::printf("%s: %d steps; bare JSON exchange between two processes in the same run: median %.3f ms, p99 %.3f ms\n",
                 title, nSteps, bare.median, bare.p99);
-    auto row = [&](const char* what, const std::vector<double>& v, const char* target) {
+    auto ratio = [&](double ms) { return bare.median > 0 ? ms / bare.median : 0.0; };
+    auto row = [&](const char* what, const std::vector<double>& v) {
         const Percentiles p = Summarize(v);
-        std::printf("  %-44s median %7.3f ms (%5.1fx the bare exchange), p99 %7.3f ms%s\n", what, p.median,
-                    bare.median > 0 ? p.median / bare.median : 0.0, p.p99, target);
+        std::printf("  %-44s median %7.3f ms (%5.2fx the bare exchange), p99 %7.3f ms (%5.2fx)\n", what, p.median,
+                    ratio(p.median), p.p99, ratio(p.p99));
+        return p;
     };
-    row("step until the current line is applied", times.applied, "  (targets: < 1 ms, < 3 ms)");
-    row("step until the document can queue again", times.canQueue, "");
-    row("step until the window is ready (state shown)", times.ready, "");
+    row("step until the current line is applied", times.applied);
+    row("step until the document can queue again", times.canQueue);
+    const Percentiles whole = row("whole stop: until the window is ready", times.ready);
+    if (times.guiCpuMs >= 0)
+        std::printf("  processor time per step: GUI %.3f ms, perl %.3f ms\n", times.guiCpuMs / nSteps,
+                    times.perlCpuMs / nSteps);
+    auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+    std::printf("  targets for the whole stop: median <= %.1fx the bare exchange (%.2fx, %s), p99 <= %.1fx it (%.2fx, %s)\n",
+                kMedianTarget, ratio(whole.median), verdict(ratio(whole.median) <= kMedianTarget), kP99Target,
+                ratio(whole.p99), verdict(ratio(whole.p99) <= kP99Target));
 }
 }
 
@@ -168,10 +193,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const int steps = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 500;
+    const int steps = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 2000;
     StepTimes quiet;
     const Percentiles bareQuiet = BareExchange();
-    if (!RunSteps(app, steps, quiet))
+    if (!RunSteps(app, perl.processId(), steps, quiet))
         return 1;
     PrintSteps("quiet machine", steps, quiet, bareQuiet);
     {
@@ -179,7 +204,7 @@ int main(int argc, char** argv)
         CMachineLoad load(600);
         StepTimes loaded;
         const Percentiles bareLoaded = BareExchange();
-        if (!RunSteps(app, steps, loaded))
+        if (!RunSteps(app, perl.processId(), steps, loaded))
             return 1;
         const std::string title = "loaded machine (" + std::to_string(load.GetProcessCount()) + " busy processes)";
         PrintSteps(title.c_str(), steps, loaded, bareLoaded);
