@@ -11,6 +11,11 @@
 #include "views/ExprBar.h"
 #include "views/ExprListView.h"
 #include "views/ScriptView.h"
+#include "dialogs/CallStackDlg.h"
+#include "views/LineListBox.h"
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -94,6 +99,36 @@ TEST(Frames, ChoosingAnOuterFrameInThePaneEvaluatesThereUntilTheNextStep)
     EXPECT_EQ(list.GetLeftMarks(0) & (1u << 1), 1u << 1) << "frame 0 marked again";
 }
 
+// The call stack dialog's Go to chooses the frame as the pane does, once the debugger's call that
+// showed the dialog has returned.
+TEST(Frames, TheDialogsGoToChoosesTheFrame)
+{
+    Session s;
+    ASSERT_TRUE(s.Start(kRecursive));
+    ASSERT_TRUE(s.WaitForStop(9));
+    CScriptDoc& doc = *s.Doc();
+    ASSERT_TRUE(doc.QueueCommand("c 4"));
+    ASSERT_TRUE(s.WaitForStop(4));
+    // The dialog runs its own loop: a timer of the test's looks for it there.
+    bool bShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dlg = dynamic_cast<CCallStackDlg*>(QApplication::activeModalWidget());
+        if (!dlg || bShown)
+            return;
+        bShown = true;
+        dlg->GetFrameList()->m_nCurLine = 1;   // main::fact(2)
+        dlg->OnSelChange();
+        dlg->GetGotoButton()->click();
+    });
+    poll.start(10);
+    ASSERT_TRUE(s.Command(ID_DEBUG_CALL_STACK));
+    ASSERT_TRUE(s.WaitFor([&] { return doc.GetSelectedFrame() == 1 && doc.CanQueue(); }));
+    EXPECT_TRUE(bShown);
+    EXPECT_EQ(doc.GetFrameLine(), 7);
+    EXPECT_EQ(Evaluate(doc, "$n"), "2\n");
+}
+
 TEST(Frames, AHiddenPaneCostsNoCallStackAtAStop)
 {
     Session s;
@@ -106,3 +141,4 @@ TEST(Frames, AHiddenPaneCostsNoCallStackAtAStop)
     EXPECT_TRUE(s.Doc()->IsCallStackStale());
     EXPECT_EQ(s.Doc()->GetCallFrames().GetCount(), 0);
 }
+
