@@ -53,6 +53,9 @@ bool CScriptDoc::SelectFrame(int nFrame)
     m_nFrameLine = nLine;
     m_strTipExpr.clear();
     m_strTipText.clear();
+    // With every file shown on demand the frame's own file comes up (frame 0: the debugger's).
+    if (HasRunFiles())
+        ShowFile(strFile);
     UpdateAllViews(nullptr, HINT_FRAME);
     if (m_pSite)
         m_pSite->ShowCallFrames();

@@ -142,3 +142,48 @@ TEST(Frames, AHiddenPaneCostsNoCallStackAtAStop)
     EXPECT_EQ(s.Doc()->GetCallFrames().GetCount(), 0);
 }
 
+// A frame in another file: choosing it shows that file at the frame's line (protocol 2, where the
+// window can show any file), and evaluations see that frame's lexicals; the next stop shows the
+// file where the script stands again.
+TEST(Frames, AFrameInAModuleShowsTheModuleAtItsLine)
+{
+    Session s;
+    const std::string mod = s.WriteFile("Runner.pm", "package Runner;\n"          // 1
+                                                     "sub run {\n"                 // 2
+                                                     "    my ($cb) = @_;\n"        // 3
+                                                     "    my $where = 'Runner';\n" // 4
+                                                     "    return $cb->();\n"       // 5
+                                                     "}\n"                         // 6
+                                                     "1;\n").toStdString();        // 7
+    ASSERT_TRUE(s.Start("require './Runner.pm';\n"                       // 1
+                        "sub inner {\n"                                  // 2
+                        "    my $x = 5;\n"                               // 3
+                        "    return $x;\n"                               // 4
+                        "}\n"                                            // 5
+                        "print Runner::run(\\&inner), \"\\n\";\n"));     // 6
+    ASSERT_TRUE(s.WaitForStop(1)) << s.PerlStderr().toStdString();
+    CScriptDoc& doc = *s.Doc();
+    ASSERT_TRUE(doc.HasRunFiles());
+    CCallStackBar* pBar = s.Frame()->GetCallStackBar();
+    pBar->show();
+    ASSERT_TRUE(s.WaitFor([&] { return !doc.IsCallStackStale() && doc.CanQueue(); }));
+    ASSERT_TRUE(doc.QueueCommand("c 3"));
+    ASSERT_TRUE(s.WaitForStop(3));
+    ASSERT_TRUE(s.WaitFor([&] { return !doc.IsCallStackStale() && doc.CanQueue(); }));
+    ASSERT_EQ(doc.GetCallFrames().GetCount(), 3);
+    EXPECT_EQ(doc.GetCallFrames().Get(1).strLine, "5");
+
+    CCallStackView& list = pBar->GetList();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(30, list.GetLineHeight() + 2));
+    ASSERT_TRUE(s.WaitFor([&] { return doc.GetShownFile() == mod && doc.CanQueue(); })) << doc.GetShownFile();
+    EXPECT_EQ(doc.GetSelectedFrame(), 1);
+    EXPECT_EQ(doc.GetFrameLine(), 5);
+    EXPECT_EQ(s.Frame()->GetScriptView()->GetCurrentLine(), 4);
+    EXPECT_EQ(Evaluate(doc, "$where"), "Runner\n");
+
+    ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_3));
+    ASSERT_TRUE(s.WaitForStop(4));
+    EXPECT_TRUE(doc.IsShowingExecutionFile());
+    EXPECT_EQ(doc.GetSelectedFrame(), 0);
+    EXPECT_EQ(doc.GetFrameLine(), -1);
+}
