@@ -83,6 +83,12 @@ void CFrameDocumentSite::ClearBusyMessage()
         pFrame->ClearBusyMessage();
 }
 
+void CFrameDocumentSite::ShowMessage(UINT nID, const std::string& strArg)
+{
+    if (CFrameWnd* pFrame = AfxGetMainFrame())
+        pFrame->ShowMessageText(FormatString1(nID, BytesToDisplay(strArg)));
+}
+
 void CFrameDocumentSite::Beep()
 {
     MessageBeep(MB_ICONINFORMATION);

@@ -10,6 +10,7 @@ public:
     void SetDebuggerState(bool bBusy) override;
     void ShowBusyMessage(UINT nID) override;
     void ClearBusyMessage() override;
+    void ShowMessage(UINT nID, const std::string& strArg) override;
     void Beep() override;
     int MessageBox(UINT nID, UINT nType) override;
     bool GetRequestText(UINT nID, std::string& strText) override;

@@ -407,6 +407,12 @@ void CMainFrame::ShowBusyMessage(UINT nID)
     m_bBusyMessage = true;
 }
 
+void CMainFrame::ShowMessageText(const QString& strText)
+{
+    m_pStatusBar->SetPaneText(0, strText);
+    m_bBusyMessage = true;
+}
+
 void CMainFrame::ClearBusyMessage()
 {
     if (!m_bBusyMessage)

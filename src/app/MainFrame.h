@@ -45,6 +45,7 @@ public:
     QString GetRunMessage() const;
     void ShowBusyMessage(UINT nID) override;
     void ClearBusyMessage() override;
+    void ShowMessageText(const QString& strText) override;
     CView* GetActiveView() const override { return m_pActiveView; }
     CDocument* GetActiveDocument() const override;
     bool ExecuteCommand(UINT nID) override;

@@ -24,6 +24,7 @@ const CAutomationMember kMembers[] = {
     {12, "ShowCallStack", K::Method, T::String, 3, {T::String, T::String, T::String}},
     {13, "NewTempFile", K::Method, T::String, 0, {}},
     {14, "FileBreakpoint", K::Method, T::String, 4, {T::String, T::Line, T::String, T::String}},
+    {15, "Forked", K::Method, T::String, 1, {T::Line}},
 };
 
 // One checked argument or property value.
@@ -99,6 +100,7 @@ QJsonValue Call(CAutomationTarget& t, int nId, const Value* a)
     case 12: t.ShowCallStack(a[0].str, a[1].str, a[2].str); break;
     case 13: return ChannelBytesValue(t.NewTempFile());
     case 14: t.FileBreakpoint(a[0].str, a[1].n, a[2].str, a[3].str); break;
+    case 15: t.Forked(a[0].n); break;
     }
     return QJsonValue();
 }

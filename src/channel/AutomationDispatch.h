@@ -13,7 +13,7 @@ enum class MemberKind { Property, Method };
 enum class MemberType { String, Line, Count };
 
 struct CAutomationMember {
-    int nId;                    // dispatch ID, 1 .. 14
+    int nId;                    // dispatch ID, 1 .. 15
     const char* name;
     MemberKind kind;
     MemberType type;            // a property's type (unused for methods)

@@ -55,6 +55,9 @@ public:
         (void)strCondition;
         (void)strState;
     }
+    // 15 (protocol 2): the script forked child process nPid. A target without a message pane
+    // ignores it.
+    virtual void Forked(int nPid) { (void)nPid; }
 
     // The channel has ended (released, closed or broken): end every wait at once. The target
     // itself is closed by whoever owns it; it stays valid until then.

@@ -17,6 +17,13 @@ public:
     // The frame's message pane shows string nID, or loses that message again.
     virtual void ShowBusyMessage(UINT nID) = 0;
     virtual void ClearBusyMessage() = 0;
+    // The frame's message pane shows string nID with %1 replaced by strArg (bytes), as a busy
+    // message: until the next message or a clear.
+    virtual void ShowMessage(UINT nID, const std::string& strArg)
+    {
+        (void)nID;
+        (void)strArg;
+    }
     // The information beep.
     virtual void Beep() = 0;
     // A message box with string nID as text and help context; returns the button (IDYES, ...).

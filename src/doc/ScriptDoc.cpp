@@ -13,6 +13,7 @@
 
 namespace {
 constexpr UINT IDS_BROWSING_TITLE = 50400;   // after the name of a file the debugger is not in
+constexpr UINT IDS_CHILD_TITLE = 50181;      // after the name, in a forked child's window
 
 // The wait cursor for the lifetime of the object, when there is a GUI to show it.
 class CWaitCursor {
@@ -153,7 +154,12 @@ void CScriptDoc::LoadShownFile(const std::string& strName)
         PostFollowUp(ID_SCRIPT_LOAD_FAILED);
     }
     // A file the user went to says so in the title: the debugger stands elsewhere.
-    SetTitle(IsShowingExecutionFile() ? m_strShownName : m_strShownName + LoadString(IDS_BROWSING_TITLE));
+    std::string strTitle = m_strShownName;
+    // A forked child's window says whose it is: its parent's window shows the same script.
+    const CChannelSession& session = GetSession();
+    if (session.nParent >= 0 && session.nPid >= 0)
+        strTitle += FormatString1(IDS_CHILD_TITLE, QString::number(session.nPid)).toStdString();
+    SetTitle(IsShowingExecutionFile() ? strTitle : strTitle + LoadString(IDS_BROWSING_TITLE));
     UpdateAllViews(nullptr, HINT_NEW_TEXT);
 }
 

@@ -146,6 +146,8 @@ public:
                        const std::string& strLines) override;
     // A new empty file for console output (mode 0600); empty when none could be made.
     std::string NewTempFile() override;
+    // The script forked child nPid: the message pane says so.
+    void Forked(int nPid) override;
     // The channel has ended: every wait ends at once and no command can be queued any more.
     void OnChannelReleased() override;
     // Protocol 2: applies a stop the debugger reports: the file as SetScriptName, the line, the

@@ -24,6 +24,7 @@ constexpr UINT IDS_CLOSE_WHILE_BUSY = 50000;
 constexpr UINT IDS_DEBUGGER_GONE = 50097;        // a command after the channel has ended
 constexpr UINT IDS_TAKEN_WHEN_RUNNING = 50098;   // an execution command while the script runs
 constexpr UINT IDS_NOTHING_TO_RUN = 50099;       // an execution command after the program ended
+constexpr UINT IDS_CHILD_FORKED = 50180;         // the script forked a child
 
 // Counts a running wait for as long as it runs, so that nested waits keep the channel busy until
 // the outermost one ends.
@@ -173,6 +174,12 @@ std::string CScriptDoc::NewTempFile()
     if (!strPath.empty())
         m_tempFiles.push_back(strPath);
     return strPath;
+}
+
+void CScriptDoc::Forked(int nPid)
+{
+    if (m_pSite)
+        m_pSite->ShowMessage(IDS_CHILD_FORKED, std::to_string(nPid));
 }
 
 bool CScriptDoc::TakeTempFile(const std::string& strPath)

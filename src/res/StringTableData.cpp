@@ -179,6 +179,8 @@ const StringEntry g_stringTable[] = {
     {50172, "It printed nothing."},
     {50173, "It printed:"},
     {50174, "The last %1 KiB it printed:"},
+    {50180, "child %1 forked"},   // the message pane, when the script forks
+    {50181, " [child %1]"},       // after the script's name in a forked child's window title
 
     // Protocol 2: why the script stopped, a word for the status bar, a sentence for the strip.
     {50200, "Stopped at the start"},

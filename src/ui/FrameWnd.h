@@ -17,6 +17,8 @@ public:
     virtual void SetDebuggerState(bool bBusy) = 0;
     virtual void ShowBusyMessage(UINT nID) = 0;
     virtual void ClearBusyMessage() = 0;
+    // The message pane shows strText, as a busy message does.
+    virtual void ShowMessageText(const QString& strText) { (void)strText; }
     // What the debug run is doing, in a word for the status bar and in a sentence for the strip
     // above the script pane (an empty sentence hides the strip), with what the script said as it
     // stopped or ended (a die's or a warning's message, shown in full under the strip; empty:

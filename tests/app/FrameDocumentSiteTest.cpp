@@ -24,6 +24,7 @@ public:
     void SetDebuggerState(bool bBusy) override { log.push_back(bBusy ? "busy" : "free"); }
     void ShowBusyMessage(UINT nID) override { log.push_back("message " + std::to_string(nID)); }
     void ClearBusyMessage() override { log.push_back("clear"); }
+    void ShowMessageText(const QString& strText) override { log.push_back("text " + strText.toStdString()); }
     CView* GetActiveView() const override { return pView; }
     CDocument* GetActiveDocument() const override { return nullptr; }
     bool ExecuteCommand(UINT) override { return false; }
@@ -66,7 +67,9 @@ TEST(FrameDocumentSite, ReachesTheFrameItsListsAndTheScriptPane)
         site.ShowBusyMessage(50069);
         site.ClearBusyMessage();
         site.SetDebuggerState(false);
-        EXPECT_EQ(frame.log, (std::vector<std::string> {"busy", "message 50069", "clear", "free"}));
+        site.ShowMessage(50180, "1234");   // a forked child's message
+        EXPECT_EQ(frame.log, (std::vector<std::string> {"busy", "message 50069", "clear", "free",
+                                                        "text child 1234 forked"}));
 
         settings.GetWatchList() = {"$x", "@a"};
         auto* watch = new CWatchListView(&frame);

@@ -74,6 +74,7 @@ public:
     {
         Log("FileBreakpoint " + f + "|" + std::to_string(n) + "|" + c + "|" + s);
     }
+    void Forked(int n) override { Log("Forked " + std::to_string(n)); }
     void OnChannelReleased() override { ++nReleased; }
     void ApplyStop(const CStopRecord& s) override
     {
@@ -161,6 +162,8 @@ TEST_F(ChannelServerTest, EveryMemberByNameWithoutCaseOrByDispatchId)
         {R"({"id":22,"op":"call","member":13,"args":[]})", R"({"id":22,"result":"/tmp/psc1234"})", "NewTempFile"},
         {R"({"id":27,"op":"call","member":14,"args":["/lib/A.pm",12,"1","refused line 12 has no statement"]})", R"({"id":27,"result":null})", "FileBreakpoint /lib/A.pm|12|1|refused line 12 has no statement"},
         {R"({"id":28,"op":"call","member":"FileBreakpoint","args":["(eval 3)[x.pl:1]",-1,null,"cleared"]})", R"({"id":28,"result":null})", "FileBreakpoint (eval 3)[x.pl:1]|-1||cleared"},
+        {R"({"id":29,"op":"call","member":15,"args":[4321]})", R"({"id":29,"result":null})", "Forked 4321"},
+        {R"({"id":30,"op":"call","member":"forked","args":[1]})", R"({"id":30,"result":null})", "Forked 1"},
         {R"({"id":23,"op":"put","member":"CurrentLine","value":2147483647})", R"({"id":23,"result":null})", "SetCurrentLine 2147483647"},
         {R"({"id":24,"op":"call","member":"SetLineText","args":[-2147483648,""]})", R"({"id":24,"result":null})", "SetLineText -2147483648 "},
         {R"({"id":25,"op":"put","member":"Reply","value":"caf\u00e9"})", R"({"id":25,"result":null})", "SetReply caf\xE9"},
@@ -208,6 +211,8 @@ TEST_F(ChannelServerTest, BadRequestsAreAnsweredAndChangeNothing)
         {"dispatch ID 0", R"({"id":11,"op":"get","member":0})", "UnknownMember", 11},
         {"dispatch ID 99", R"({"id":12,"op":"call","member":99,"args":[]})", "UnknownMember", 12},
         {"file breakpoint with three", R"({"id":12,"op":"call","member":14,"args":["a",1,"1"]})", "BadArgCount", 12},
+        {"forked with a name", R"({"id":12,"op":"call","member":"Forked","args":["12"]})", "TypeMismatch", 12},
+        {"dispatch ID 16", R"({"id":12,"op":"call","member":16,"args":[]})", "UnknownMember", 12},
         {"name as digits", R"({"id":13,"op":"get","member":"1"})", "UnknownMember", 13},
         {"get of a method", R"({"id":14,"op":"get","member":"NewTempFile"})", "UnknownMember", 14},
         {"put of a method", R"({"id":15,"op":"put","member":"SetLineCount","value":3})", "UnknownMember", 15},

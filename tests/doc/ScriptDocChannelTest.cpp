@@ -49,6 +49,10 @@ public:
     void SetDebuggerState(bool bBusy) override { log.push_back(bBusy ? "busy" : "free"); }
     void ShowBusyMessage(UINT nID) override { log.push_back("message " + std::to_string(nID)); }
     void ClearBusyMessage() override { log.push_back("clear"); }
+    void ShowMessage(UINT nID, const std::string& strArg) override
+    {
+        log.push_back("message " + std::to_string(nID) + " " + strArg);
+    }
     void Beep() override { log.push_back("beep"); }
     int MessageBox(UINT nID, UINT) override
     {
@@ -675,6 +679,26 @@ TEST_F(ScriptDocChannelTest, TheStopOptionsTellADebuggerOfProtocol2WhetherChildr
     ASSERT_TRUE(PumpUntil([&] { return doc.CanQueue(); }));
     ASSERT_TRUE(doc.QueueCommand("c"));
     JoinDebugger();
+}
+
+// A forked child's window (create names the parent) carries the child's process id in its title.
+TEST_F(ScriptDocChannelTest, AForkedChildsWindowIsTitledWithItsPid)
+{
+    doc.SetFollowUpTarget(nullptr);   // the unreadable file's source request is not the point
+    CFakeClient& c = Client(R"({"id":0,"op":"create","class":"Perlscope.Document","protocol":2,)"
+                            R"("script":"s.pl","pid":1234,"parent":1200})");
+    c.Send(R"({"id":1,"op":"stop","file":"s.pl","line":1,"reason":"start"})");
+    EXPECT_TRUE(c.Silent(50));
+    EXPECT_EQ(doc.GetTitle(), "s.pl [child 1234]");
+}
+
+// Forked names the new child in the message pane.
+TEST_F(ScriptDocChannelTest, ForkedNamesTheChildInTheMessagePane)
+{
+    CFakeClient& c = Client(kCreate2);
+    site.Take();
+    EXPECT_EQ(c.Ask(R"({"id":1,"op":"call","member":"Forked","args":[4321]})"), Result(1, QJsonValue()));
+    EXPECT_EQ(site.Take(), std::vector<std::string> {"message 50180 4321"});
 }
 
 // Break is the one command that goes out while the document waits for a reply: it ends an
