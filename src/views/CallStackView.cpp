@@ -47,16 +47,7 @@ COLORREF CCallStackView::GetTextColor()
 
 COLORREF CCallStackView::GetBackColor() { return ViewBackColor(ccList); }
 
-int CCallStackView::GetMaxLineLength()
-{
-    int nMax = 0;
-    std::string text;
-    for (int i = 0, n = GetLineCount(); i < n; ++i) {
-        GetLineText(i, text);
-        nMax = std::max(nMax, CharacterCount(text));
-    }
-    return nMax;
-}
+int CCallStackView::GetMaxLineLength() { return m_nMaxLen; }
 
 const CImageList* CCallStackView::GetLeftImageList() { return &GetFrameMarkImageList(); }
 
@@ -73,6 +64,12 @@ void CCallStackView::OnFramesChanged()
 {
     if (const CScriptDoc* pDoc = GetDocument(); pDoc && !pDoc->IsCallStackStale())
         m_nCurLine = pDoc->GetSelectedFrame();
+    m_nMaxLen = 0;
+    std::string text;
+    for (int i = 0, n = GetLineCount(); i < n; ++i) {
+        GetLineText(i, text);
+        m_nMaxLen = std::max(m_nMaxLen, CharacterCount(text));
+    }
     UpdateScrollBars();
     viewport()->update();
 }

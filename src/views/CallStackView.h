@@ -20,19 +20,21 @@ public:
     COLORREF GetTextColor() override;
     COLORREF GetBackColor() override;
     COLORREF GetLeftMarginColor() override { return GetBackColor(); }
+    // Characters in the longest row, counted when the frames change.
     int GetMaxLineLength() override;
     const CImageList* GetLeftImageList() override;
     // The selected row, and the chosen frame: an arrow for the frame where the script stands, a
     // green one for an outer frame.
     unsigned GetLeftMarks(int line) override;
 
-    // The document's frames changed: repaint, keeping the selection on the chosen frame.
+    // The document's frames changed: repaint, with the selection on the chosen frame.
     void OnFramesChanged();
     // Has the document evaluate in frame line (see CScriptDoc::SelectFrame).
     bool ChooseRow(int line);
 
     int m_nCurLine = -1;     // selected row; -1 for none
     int m_nWheelAccum = 0;   // wheel delta not yet turned into rows
+    int m_nMaxLen = 0;       // characters in the longest row
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
