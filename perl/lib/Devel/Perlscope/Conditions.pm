@@ -19,7 +19,7 @@ our @cond_refs;     # while a compiled condition runs: references to the lexical
 BEGIN {
     my %constant = (
         COND_VARS => 'DB::CondVars',    # the package whose variables stand for the lexicals
-        COND_MARK => '$__perlscope_condition',   # declared first in the body that is compiled
+        COND_MARK => '$__perlscope_condition',   # declared first in the probe (see cond_scope)
         PADNAMEF_OUTER => 1, PADNAMEF_OUR => 0x10, CVF_UNIQUE => 0x100, CVF_CLONED => 0x40,
         OPF_KIDS => 4,
         OPF_WANT => 3, OPF_WANT_SCALAR => 2,
@@ -37,7 +37,7 @@ BEGIN {
 #   main     1: it stands in the main program; else in a sub called with its own @_
 #   slots    per lexical it names, in order: [in the main program's pad (1) or the sub's (0),
 #            index in that pad]; index, the indexes alone; mixed, some are in each pad
-#   cv       the sub (weak); clone, it is a closure
+#   cv       the sub (weak); cv_at, a reference to its address (for B); clone, it is a closure
 #   pads     address of a call's @_ => [that call's pad (weak), the sub's depth then]
 #   main_pad the main program's pad, for the main program or when a slot is in it
 #   lean     for a condition that only reads variables and compares, computes and tests their
@@ -77,10 +77,11 @@ sub cond_run {
     if ($e->{main}) {
         $pad = $e->{main_pad};
     } else {
-        my $call = $e->{pads}{0 + \@_} or return;
+        my $args = 0 + \@_;
+        my $call = $e->{pads}{$args} or return;
         $pad = $call->[0];
-        return unless $pad && 0 + \$pad->[0] == 0 + \@_ && defined $e->{cv}
-            && $cv_depth->(\(0 + $e->{cv})) == $call->[1];
+        return unless $pad && 0 + \$pad->[0] == $args && defined $e->{cv}
+            && $cv_depth->($e->{cv_at}) == $call->[1];
         return if $e->{clone} && Devel::Perlscope::Conditions::frame_kind() ne 'sub';
     }
     local @cond_refs;
@@ -138,7 +139,7 @@ sub cond_prepare {
         return;
     }
     if (!$e->{cv} || $e->{cv} != $scope->{cv}) {
-        @$e{qw(cv clone pads)} = ($scope->{cv}, $scope->{clone}, {});
+        @$e{qw(cv cv_at clone pads)} = ($scope->{cv}, \(0 + $scope->{cv}), $scope->{clone}, {});
         weaken_ref(\$e->{cv});
     }
     my $pads = $e->{pads};
@@ -249,7 +250,7 @@ sub cond_addresses {
 # @cond_refs while it runs, each "our" it names is declared in the package it belongs to.
 sub cond_compile {
     my ($scope) = @_;
-    return cond_eval(cond_declarations($scope) . 'sub { my ' . COND_MARK . '; ' . cond_bind($scope)
+    return cond_eval(cond_declarations($scope) . 'sub { ' . cond_bind($scope)
                      . '($@, $!, $^E, $,, $/, $\, $^W) = @DB::saved; ' . $evalarg . "\n}");
 }
 
@@ -279,9 +280,8 @@ sub cond_lean {
         push @checks, substr($name, 0, 1) eq '$' ? "tied($name) || ref($name)" : "tied($name)";
     }
     my $check = @checks ? 'return \\&DB::cond_run if ' . join(' || ', @checks) . '; ' : '';
-    return cond_eval(cond_declarations($scope) . 'sub { my ' . COND_MARK . '; '
-                     . 'BEGIN { ${^WARNING_BITS} = "\0" x 32 } ' . cond_bind($scope) . $check
-                     . $evalarg . "\n}");
+    return cond_eval(cond_declarations($scope) . 'sub { BEGIN { ${^WARNING_BITS} = "\0" x 32 } '
+                     . cond_bind($scope) . $check . $evalarg . "\n}");
 }
 
 # The pragmas, the declarations of the names the condition uses and its package.
