@@ -102,6 +102,10 @@ bool CScriptLauncher::Start(const CRunSettings& settings, CPseudoTerminal* pTerm
         if (CRunSettings::IsEnvironmentLine(strLine))
             env.insert(strLine.section(u'=', 0, 0), strLine.section(u'=', 1));
     env.insert(QString::fromLatin1(CHANNEL_CONNECT_VARIABLE), m_pChannelDir->filePath(QStringLiteral("channel")));
+    // A child the script forks opens a window of its own: this same program, unless the user
+    // names another one.
+    if (!env.contains(QStringLiteral("PERLSCOPE_SERVER")))
+        env.insert(QStringLiteral("PERLSCOPE_SERVER"), QCoreApplication::applicationFilePath());
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(settings.strDirectory);
     if (pTerminal && pTerminal->IsOpen()) {

@@ -7,6 +7,7 @@
 #include "app/PseudoTerminal.h"
 #include "app/ScriptLauncher.h"
 #include "settings/RunSettings.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -92,6 +93,21 @@ TEST(ScriptLauncher, TheScriptTalksToItsPseudoTerminal)
                                 "on stderr\r\nname? hello\r\ngot hello\r\nx\r\ny\r\n2 then the end\r\n";
     EXPECT_TRUE(w.output.contains(expected)) << w.output.toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.nHangUps == 1; }, 5000));
+}
+
+// A child the script forks starts a window of its own: by default this program (the module
+// reads PERLSCOPE_SERVER), else the one the run's environment names.
+TEST(ScriptLauncher, AForkedChildsWindowIsThisProgramUnlessTheRunNamesOne)
+{
+    for (const QString& named : {QString(), QStringLiteral("/opt/other/perlscope")}) {
+        LaunchWorld w;
+        CRunSettings run = w.Script("print \"server=$ENV{PERLSCOPE_SERVER}.\\n\";\n");
+        if (!named.isEmpty())
+            run.environment = {"PERLSCOPE_SERVER=" + named};
+        ASSERT_TRUE(w.Start(run));
+        const QString want = named.isEmpty() ? QCoreApplication::applicationFilePath() : named;
+        EXPECT_TRUE(w.WaitForOutput(("server=" + want + ".").toUtf8())) << w.output.toStdString();
+    }
 }
 
 TEST(ScriptLauncher, TerminateEndsPerlAndKillsItAfterTheGrace)
