@@ -357,10 +357,20 @@ void CMainFrame::SetLinePane(int nLine)
 
 void CMainFrame::SetDebuggerState(bool bBusy)
 {
-    // Shown a moment later: a step that is fetched and answered within that time never flips
-    // the pane and the tool bar to busy and back (no flicker, and no repaint in the middle of
-    // the exchange with the debugger).
+    // Busy is shown a moment later: a step that is fetched and answered within that time never
+    // flips the pane and the tool bar to busy and back (no flicker, and no repaint in the middle
+    // of the exchange with the debugger).
     m_bBusyState = bBusy;
+    if (!bBusy) {
+        // Free again: the pane and the actions follow now, so the window is ready for the next
+        // command at once, not a moment later. (A quick step that is free again before the busy
+        // state was shown never flips the pane.)
+        m_stateTimer.stop();
+        ShowDebuggerState();
+        if (m_bUpdatePending)
+            UpdateAllCommands();
+        return;
+    }
     if (!m_stateTimer.isActive())
         m_stateTimer.start();
 }
@@ -397,7 +407,11 @@ void CMainFrame::ShowDebuggerState()
                        : m_strRunState.isEmpty() ? LoadQString(50059) : m_strRunState;
     if (m_pStatusBar->GetPaneText(2) != text) {
         m_pStatusBar->SetPaneText(2, text);
-        ScheduleUpdate();
+        // The actions follow a busy state a moment later (see SetDebuggerState), a free one now.
+        if (m_bBusyState)
+            ScheduleUpdate();
+        else
+            UpdateAllCommands();
     }
 }
 
@@ -459,7 +473,10 @@ void CMainFrame::ScheduleUpdate()
     m_bUpdatePending = true;
     // A little later, like the state pane: a quick step's busy and free states then cost one
     // update of the actions after the exchange instead of repaints in the middle of it.
-    QTimer::singleShot(kStateDelayMs, this, [this] { UpdateAllCommands(); });
+    QTimer::singleShot(kStateDelayMs, this, [this] {
+        if (m_bUpdatePending)
+            UpdateAllCommands();
+    });
 }
 
 bool CMainFrame::event(QEvent* e)
