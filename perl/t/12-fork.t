@@ -194,7 +194,7 @@ subtest 'a child forked by the console runs free, out of the parent\'s stop' => 
     $gui->command('q');
     $gui->wait_eof;
     ok !$child->connected_within(0), 'no window was started for the child';
-    is scalar(grep { $_->[0] eq 'Forked' } $gui->calls), 1, 'the parent named the child';
+    is scalar(grep { $_->[0] eq 'Forked' } $gui->calls), 0, 'a child of an evaluation is not named: it has no window';
 };
 
 subtest 'forks the override does not see are followed at the child\'s next statement' => sub {

@@ -27,7 +27,10 @@ sub fork_made {
     return $pid unless defined $pid && $chan;
     local ($@, $!, $?);
     if ($pid) {
-        eval { $chan->call(M_FORKED, 0 + $pid) if $chan->version >= 2; 1 } or detach($@);
+        # Not for a child of an evaluation during a stop: it runs free, with no window, and a
+        # request from inside the evaluation would cross the attention handler's own reads.
+        eval { $chan->call(M_FORKED, 0 + $pid) if $chan->version >= 2 && !$in_stop; 1 }
+            or detach($@);
     } elsif (!$in_stop && following()) {
         # DB::DB, called at the next statement, finds itself in another process.
         ($mode, $over, $single) = ('step', 0, 1);
