@@ -395,6 +395,7 @@ sub _listen_tcp {
 sub DESTROY {
     my ($self) = @_;
     return if defined $self->{status} || !$self->{pid};
+    local $?;       # at the test's end: its exit status is the test's, not the killed script's
     kill 'KILL', $self->{pid};
     waitpid $self->{pid}, 0;
 }
