@@ -43,16 +43,6 @@ const char* kTwoCalls =
     "my $r = f(3);\n"               // 6
     "my $s = f(4);\n"               // 7
     "print \"$r $s\\n\";\n";        // 8
-
-std::string Evaluate(Session& s, const std::string& expr)
-{
-    if (!s.Doc()->SendAndWait("e " + expr))
-        return "<send failed>";
-    std::string reply = s.Doc()->WaitReply();
-    if (!reply.empty())
-        reply.pop_back();
-    return reply;
-}
 }
 
 TEST(EndToEnd, SteppingIntoOverAndOutOfNestedSubs)
@@ -84,7 +74,7 @@ TEST(EndToEnd, SteppingIntoOverAndOutOfNestedSubs)
     }
     s.Command(ID_DEBUG_EXEC_1);
     ASSERT_TRUE(s.WaitForStop(-1));   // the end of the program, still serving
-    EXPECT_EQ(Evaluate(s, "1 + 1"), "2");
+    EXPECT_EQ(s.Evaluate("1 + 1"), "2");
     s.Command(ID_DEBUG_QUIT);
     ASSERT_TRUE(s.WaitFor([&] { return s.Perl().state() == QProcess::NotRunning; }));
     EXPECT_EQ(s.Perl().exitCode(), 0);
@@ -102,11 +92,11 @@ TEST(EndToEnd, ConditionalBreakpointStopsOnlyWhenItsConditionHolds)
     ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->CanQueue(); }));
     s.Command(ID_DEBUG_EXEC_1);
     ASSERT_TRUE(s.WaitForStop(3));
-    EXPECT_EQ(Evaluate(s, "$i"), "4");
-    EXPECT_EQ(Evaluate(s, "$sum"), "6");
+    EXPECT_EQ(s.Evaluate("$i"), "4");
+    EXPECT_EQ(s.Evaluate("$sum"), "6");
     s.Command(ID_DEBUG_EXEC_1);
     ASSERT_TRUE(s.WaitForStop(-1));   // no further stop: 5 and 6 do not hold
-    EXPECT_EQ(Evaluate(s, "$main::sum // 'lexical'"), "lexical");
+    EXPECT_EQ(s.Evaluate("$main::sum // 'lexical'"), "lexical");
 }
 
 TEST(EndToEnd, RunToLineAndAdvance)
@@ -116,12 +106,12 @@ TEST(EndToEnd, RunToLineAndAdvance)
     ASSERT_TRUE(s.WaitForStop(6));
     ASSERT_TRUE(s.Doc()->QueueCommand("c 3"));
     ASSERT_TRUE(s.WaitForStop(3));
-    EXPECT_EQ(Evaluate(s, "$n"), "3");
+    EXPECT_EQ(s.Evaluate("$n"), "3");
     ASSERT_TRUE(s.Doc()->QueueCommand("u 8"));   // the sub returns before line 8 is reached
     ASSERT_TRUE(s.WaitForStop(7));
     ASSERT_TRUE(s.Doc()->QueueCommand("c 8"));
     ASSERT_TRUE(s.WaitForStop(8));
-    EXPECT_EQ(Evaluate(s, "\"$r $s\""), "6 8");
+    EXPECT_EQ(s.Evaluate("\"$r $s\""), "6 8");
 }
 
 TEST(EndToEnd, WatchesAndTipsShowTheSubsLexicals)
@@ -200,7 +190,7 @@ TEST(EndToEnd, BreakStopsAnEndlessLoop)
         const int line = s.Doc()->GetCurrentLine();
         return sent && (line == 2 || line == 3) && s.Doc()->CanQueue();
     }));
-    EXPECT_GT(std::stoi(Evaluate(s, "$n")), 0);
+    EXPECT_GT(std::stoi(s.Evaluate("$n")), 0);
 }
 
 // Break while the window waits for a console statement's reply: the statement ends, its output
@@ -228,7 +218,7 @@ TEST(EndToEnd, BreakEndsAConsoleStatementTheWindowWaitsFor)
     EXPECT_EQ(f.readAll(), "interrupted\n");
     f.remove();
     EXPECT_TRUE(s.WaitForStop(6));
-    EXPECT_EQ(Evaluate(s, "1 + 1"), "2");   // the debug run goes on
+    EXPECT_EQ(s.Evaluate("1 + 1"), "2");   // the debug run goes on
 }
 
 // The window stays with what it showed last and says the debugger has gone.
@@ -419,7 +409,7 @@ TEST(EndToEnd, EvaluationsCannotEndTheRunAndTheEndTellsTheExitStatus)
     Session s;
     ASSERT_TRUE(s.Start("my $x = 1;\n$x++;\nexit 3;\n"));
     ASSERT_TRUE(s.WaitForStop(1));
-    EXPECT_EQ(Evaluate(s, "CORE::exit 3"), "exit is not run from an evaluation");
+    EXPECT_EQ(s.Evaluate("CORE::exit 3"), "exit is not run from an evaluation");
     CExprListView& watch = s.Frame()->GetBar(ID_VIEW_WATCH_BAR)->GetList();
     watch.AddExpression("exit 5");
     const auto refused = [&] {
@@ -431,7 +421,7 @@ TEST(EndToEnd, EvaluationsCannotEndTheRunAndTheEndTellsTheExitStatus)
     ASSERT_TRUE(s.WaitForStop(2));
     ASSERT_TRUE(s.WaitFor(refused));
     EXPECT_EQ(s.Perl().state(), QProcess::Running);
-    EXPECT_EQ(Evaluate(s, "$x"), "1");
+    EXPECT_EQ(s.Evaluate("$x"), "1");
     ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_1));
     ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->GetRunState() == RunState::Ended && s.Doc()->CanQueue(); }));
     EXPECT_EQ(s.Doc()->GetLastStop().nStatus, 3);

@@ -9,18 +9,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace {
-std::string Evaluate(Session& s, const std::string& expr)
-{
-    if (!s.Doc()->SendAndWait("e " + expr))
-        return "<send failed>";
-    std::string reply = s.Doc()->WaitReply();
-    if (!reply.empty())
-        reply.pop_back();
-    return reply;
-}
-}
-
 // A console statement that never ends ("1 while 1" has no time limit there) would hold the
 // script for ever: Break, given while the window waits for its reply, ends it and the debug run
 // goes on at the same stop.
@@ -44,7 +32,7 @@ TEST(NothingWedges, BreakEndsAnEvaluationThatNeverEnds)
     EXPECT_EQ(output.readAll().toStdString(), "interrupted\n");
     EXPECT_TRUE(bBreakTaken);
     EXPECT_EQ(s.Doc()->GetCurrentLine(), 2);
-    EXPECT_EQ(Evaluate(s, "$x + 1"), "42");
+    EXPECT_EQ(s.Evaluate("$x + 1"), "42");
     s.Command(ID_DEBUG_EXEC_3);
     EXPECT_TRUE(s.WaitForStop(3));
 }
@@ -70,7 +58,7 @@ TEST(NothingWedges, BreakWorksWhenTheScriptHandlesSigurgItself)
         return bSent && line >= 3 && line <= 5 && s.Doc()->CanQueue();
     }));
     // Four signals of its own: two to the plain handler, two to the local one.
-    EXPECT_EQ(Evaluate(s, "$got"), "22");
+    EXPECT_EQ(s.Evaluate("$got"), "22");
 }
 
 // The debugger loads no module of the script's for itself, so JSON::PP keeps its hooks and
@@ -86,5 +74,5 @@ TEST(NothingWedges, StepIntoEntersAModuleTheScriptUses)
         return name.size() > 10 && name.compare(name.size() - 10, 10, "JSON/PP.pm") == 0
             && s.Doc()->CanQueue();
     })) << s.Doc()->GetScriptName();
-    EXPECT_EQ(Evaluate(s, "__PACKAGE__"), "JSON::PP");
+    EXPECT_EQ(s.Evaluate("__PACKAGE__"), "JSON::PP");
 }

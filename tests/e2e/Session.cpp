@@ -134,3 +134,13 @@ QString Session::PerlStderr()
     m_stderr += m_perl.readAllStandardError();
     return QString::fromUtf8(m_stderr);
 }
+
+std::string Session::Evaluate(const std::string& expr)
+{
+    if (!Doc()->SendAndWait("e " + expr))
+        return "<send failed>";
+    std::string reply = Doc()->WaitReply();
+    if (!reply.empty())
+        reply.pop_back();
+    return reply;
+}

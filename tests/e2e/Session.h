@@ -35,6 +35,9 @@ public:
     // Runs a frame command (ID_DEBUG_...) as the user would, through its action; false when
     // the action is disabled.
     bool Command(unsigned nID);
+    // The value text of expr from the debugger ("e EXPR"), without the reply's last byte;
+    // "<send failed>" when the command could not go out.
+    std::string Evaluate(const std::string& expr);
 
     // The window and its channel go away at once, as when the program is killed.
     void CloseApp() { m_pApp.reset(); }
