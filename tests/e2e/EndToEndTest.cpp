@@ -230,7 +230,10 @@ TEST(EndToEnd, DebuggerKilledInTheMiddleOfAWaitLeavesTheWindowDisconnected)
     const qint64 pid = s.Perl().processId();
     ::kill(pid_t(pid), SIGSTOP);   // it takes no more commands ...
     QTimer::singleShot(300, [pid] { ::kill(pid_t(pid), SIGKILL); });   // ... and then dies
-    EXPECT_FALSE(s.Doc()->SendAndWait("e 1"));
+    // The command may still go out (a debugger that is parked in its stop request takes it with
+    // the answer), but no reply ever comes: the wait ends empty when the debugger dies.
+    if (s.Doc()->SendAndWait("e 1"))
+        EXPECT_EQ(s.Doc()->WaitReply(), "");
     ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->IsReleased(); }));
     EXPECT_EQ(s.Doc()->GetRunState(), RunState::Disconnected);
     EXPECT_TRUE(s.Frame()->isVisible());
