@@ -158,12 +158,11 @@ sub cond_scope {
     # The eval in it keeps the sub's way out to the scope it was compiled in.
     my $probe = cond_eval(prelude() . 'sub { my ' . COND_MARK . "; $evalarg\n;eval '' }")
         or return undef;
-    load('Devel/Perlscope/Frames.pm') unless defined &b_call;
     my %fn = map { $_ => Devel::Perlscope::Native::fn('B', $_) } qw(svref_2object main_cv
         CV::PADLIST CV::OUTSIDE CV::DEPTH CV::CvFLAGS PADLIST::ARRAYelt PADNAMELIST::ARRAY
         PADNAME::PV PADNAME::FLAGS PADNAME::OURSTASH HV::NAME AV::ARRAY SV::object_2svref);
     return undef if grep { !$_ } values %fn;
-    my ($scope) = b_call(sub {
+    my ($scope) = Devel::Perlscope::Native::in_b_classes(sub {
         my $cv = $fn{svref_2object}->($probe);
         my ($names, $values) = cond_pad($cv, 1, \%fn) or return undef;
         my (@captured, %ours, $marked);
@@ -332,7 +331,7 @@ sub cond_plain {
         CV::PADLIST PADLIST::ARRAYelt AV::ARRAYelt OP::name OP::flags OP::sibling UNOP::first
         PADOP::padix SVOP::gv GV::NAME GV::STASH HV::NAME);
     return undef if grep { !$_ } values %fn;
-    my ($globals) = b_call(sub {
+    my ($globals) = Devel::Perlscope::Native::in_b_classes(sub {
         my $cv = $fn{svref_2object}->($code);
         my $pad = $fn{'PADLIST::ARRAYelt'}->($fn{'CV::PADLIST'}->($cv), 1);
         my (%globals, @todo);

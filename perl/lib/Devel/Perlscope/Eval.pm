@@ -106,10 +106,8 @@ sub evaluate {
             if $ok && Devel::Perlscope::Format::reftype($v) eq 'HASH';
         return error_text($v) if $timed_out || $interrupted;
     }
-    if ($kind eq '@' && $evalarg =~ /\A\s*\@\$?[\w:]+\s*\z/ && $evalarg !~ /\A\s*\@_\s*\z/) {
-        # A named array taken by reference is shown without copying its elements. Not @_: a
-        # reference to it makes perl drop the arguments a sub has shifted off, which caller()
-        # (the call stack, Carp) still shows.
+    if ($kind eq '@' && named_variable()) {
+        # A named array taken by reference is shown without copying its elements.
         my ($ok, $v);
         {
             local $evalarg = "\\$evalarg";
@@ -122,6 +120,13 @@ sub evaluate {
     return error_text($r[0]) unless $ok;
     return $kind eq '%' ? Devel::Perlscope::Format::pairs_text(\@r)
                         : Devel::Perlscope::Format::list_text(\@r);
+}
+
+# Whether $evalarg is one named variable ($x, @x, %x, @$ref, ...), which can be taken by reference
+# instead of being copied. Not @_: a reference to it makes perl drop the arguments a sub has
+# shifted off, which caller() (the call stack, Carp) still shows.
+sub named_variable {
+    return $evalarg =~ /\A\s*[\$\@%]\$?[\w:]+\s*\z/ && $evalarg !~ /\A\s*\@_\s*\z/;
 }
 
 # Error texts without the location of our own eval.

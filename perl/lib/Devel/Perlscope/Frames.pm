@@ -65,7 +65,7 @@ sub frame_cv {
     if ($k >= @$f) {
         my ($main_cv, $main_root) = ($b->('main_cv'), $b->('main_root'));
         return () unless $main_cv && $main_root;
-        my ($cv, $root) = b_call(sub { map { ref $_ ? $$_ : 0 } $main_cv->(), $main_root->() });
+        my ($cv, $root) = Devel::Perlscope::Native::in_b_classes(sub { map { ref $_ ? $$_ : 0 } $main_cv->(), $main_root->() });
         return ($cv, 1, $root);
     }
     my $name = $f->[$k][3];
@@ -76,7 +76,7 @@ sub frame_cv {
     my ($depth_of, $root_of) = ($b->('CV::DEPTH'), $b->('CV::ROOT'));
     return () unless $depth_of && $root_of;
     my $depth = $depth_of->(\$cv) - $inner;
-    my ($root) = b_call(sub { my $o = $root_of->(\$cv); ref $o ? $$o : 0 });
+    my ($root) = Devel::Perlscope::Native::in_b_classes(sub { my $o = $root_of->(\$cv); ref $o ? $$o : 0 });
     return ($cv, $depth, $root);
 }
 
@@ -89,7 +89,7 @@ sub pad_vars {
     return {} if grep { !$_ } values %fn;
     my $seq = cop_seq_at($root, $file, $line);
     my %vars;
-    b_call(sub {
+    Devel::Perlscope::Native::in_b_classes(sub {
         my $pl = $fn{'CV::PADLIST'}->(\$cv);
         return unless ref $pl && $$pl && $depth >= 1;
         my @names = $fn{'PADNAMELIST::ARRAY'}->($fn{'PADLIST::ARRAYelt'}->($pl, 0));
@@ -126,7 +126,7 @@ sub cop_seq_at {
         qw(OP::name OP::flags OP::sibling UNOP::first COP::line COP::file COP::cop_seq);
     return undef if grep { !$_ } values %fn;
     my $best;
-    b_call(sub {
+    Devel::Perlscope::Native::in_b_classes(sub {
         my @todo = (\ (my $r = $root));
         while (my $op = shift @todo) {
             next unless ref $op && $$op;
@@ -144,23 +144,6 @@ sub cop_seq_at {
         }
     });
     return $best;
-}
-
-# Runs $code, which calls B's XS functions; the classes they bless their results into are made for
-# the call and taken out again, so $code returns plain values (addresses), not B's objects.
-sub b_call {
-    my ($code) = @_;
-    my @classes = map { "B::$_" } qw(OP UNOP BINOP LOGOP LISTOP PMOP SVOP PADOP PVOP LOOP COP
-        METHOP UNOP_AUX CV AV HV GV IV NV PV PVIV PVNV PVMG REGEXP PVLV IO SPECIAL NULL PADLIST
-        PADNAMELIST PADNAME FM INVLIST);
-    my @r;
-    my $run = sub { @r = $code->(); 1 };
-    for my $class (@classes) {
-        my $inner = $run;
-        $run = sub { Devel::Perlscope::Native::in_class($class, $inner) };
-    }
-    $run->();
-    return @r;
 }
 
 # The code an evaluation in the chosen frame compiles: the frame's pragmas, the script's special

@@ -67,6 +67,26 @@ sub in_class {
     return $result;
 }
 
+# The classes B's XS functions bless their results into.
+my @b_classes = map { "B::$_" } qw(OP UNOP BINOP LOGOP LISTOP PMOP SVOP PADOP PVOP LOOP COP METHOP
+    UNOP_AUX CV AV HV GV IV NV PV PVIV PVNV PVMG REGEXP PVLV IO SPECIAL NULL PADLIST PADNAMELIST
+    PADNAME FM INVLIST);
+
+# Runs $code, which calls B's XS functions, with those classes made for the call and taken out
+# again, so $code returns plain values (addresses), not B's objects; returns what $code returns,
+# in list context.
+sub in_b_classes {
+    my ($code) = @_;
+    my @r;
+    my $run = sub { @r = $code->(); 1 };
+    for my $class (@b_classes) {
+        my $inner = $run;
+        $run = sub { in_class($class, $inner) };
+    }
+    $run->();
+    return @r;
+}
+
 # Compiles one of the debugger's own files ('Devel/Perlscope/Commands.pm') when it is first
 # needed: with $^P off, and from where the debugger was loaded, whatever the script has done to
 # @INC or its working directory since.

@@ -72,7 +72,7 @@ sub tree_root {
         return (1, $r->[1] eq 'list' ? \$r->[2] : $r->[1] eq 'scalar' ? $r->[2] : \undef);
     }
     my $kind = $evalarg =~ /\A\s*%/ ? '%' : $evalarg =~ /\A\s*\@/ ? '@' : '$';
-    if ($evalarg =~ /\A\s*[\$\@%]\$?[\w:]+\s*\z/ && $evalarg !~ /\A\s*\@_\s*\z/) {   # see evaluate
+    if (named_variable()) {
         local $evalarg = "\\$evalarg";
         my ($ok, $ref) = &run_code;
         return ($ok, $ok && $kind eq '$' ? $ref : \$ref);
@@ -332,14 +332,12 @@ sub _code_name {
     return ('', '') unless $gv_of && $name_of && $stash_of && $hv_name;
     my $cv = 0 + $code;
     my ($sub, $file) = ('', '');
-    Devel::Perlscope::Native::in_class('B::GV', sub {
-        Devel::Perlscope::Native::in_class('B::HV', sub {
-            my $gv = $gv_of->(\$cv);
-            return unless ref $gv && $$gv;
-            my $stash = $stash_of->($gv);
-            my $pkg = ref $stash && $$stash ? $hv_name->($stash) : '';
-            $sub = (defined $pkg && length $pkg ? "${pkg}::" : '') . $name_of->($gv);
-        });
+    Devel::Perlscope::Native::in_b_classes(sub {
+        my $gv = $gv_of->(\$cv);
+        return unless ref $gv && $$gv;
+        my $stash = $stash_of->($gv);
+        my $pkg = ref $stash && $$stash ? $hv_name->($stash) : '';
+        $sub = (defined $pkg && length $pkg ? "${pkg}::" : '') . $name_of->($gv);
     });
     $file = $file_of->(\$cv) if $file_of;
     my $where = defined $DB::sub{$sub} ? $DB::sub{$sub} : defined $file ? $file : '';
