@@ -11,67 +11,23 @@
 // percentile <= 4x it.
 // Usage: bench_session [STEPS] (default 2000 in each of the two runs).
 #include "MachineLoad.h"
-#include "app/CommandLine.h"
+#include "SessionHarness.h"
 #include "app/MainFrame.h"
 #include "app/ScriptApp.h"
 #include "doc/ScriptDoc.h"
-#include "ui/MessageBox.h"
 #include "platform/MessagePump.h"
-#include "platform/Profile.h"
 #include "res/Resource.h"
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-// Processor time of a whole process in milliseconds: its CPU-time clock counts every thread,
-// those that have ended too, in nanoseconds.
-double CpuMs(qint64 pid)
-{
-    clockid_t clock = CLOCK_PROCESS_CPUTIME_ID;
-    if (pid != getpid() && clock_getcpuclockid(pid_t(pid), &clock) != 0)
-        return -1;
-    timespec t{};
-    if (clock_gettime(clock, &t) != 0)
-        return -1;
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-bool WaitFor(const std::function<bool()>& cond, int nMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > nMs)
-            return false;
-        PumpMessages(true);
-    }
-    return true;
-}
-
-struct Percentiles {
-    double median = 0, p99 = 0;
-};
-
-Percentiles Summarize(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    if (ms.empty())
-        return {};
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)]};
-}
-
 // The bare exchange of bench/perl/bare-exchange.pl, run now.
 Percentiles BareExchange()
 {
@@ -158,45 +114,15 @@ int main(int argc, char** argv)
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication qapp(argc, argv);
-    QTemporaryDir dir;
-    Profile::SetFile(dir.filePath("profile.ini").toStdString());
-    qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
-    SetMessageBoxHook([](const QString&, UINT, UINT) { return IDOK; });
-    SetBeepHook([](UINT) {});
-
-    QFile script(dir.filePath("loop.pl"));
-    script.open(QIODevice::WriteOnly);
-    script.write("my $i = 0;\nwhile (1) {\n    $i++;\n    $i--;\n}\n");
-    script.close();
-
-    CScriptApp app;
-    CCommandLine cl;
-    cl.mode = CCommandLine::Mode::Listen;
-    cl.strListenPath = dir.filePath("s");
-    if (!app.InitInstance(cl)) {
-        std::fprintf(stderr, "bench_session: cannot listen\n");
+    CSessionHarness session;
+    if (!session.Start("bench_session", "my $i = 0;\nwhile (1) {\n    $i++;\n    $i--;\n}\n"))
         return 1;
-    }
-    QProcess perl;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PERLSCOPE_CONNECT", cl.strListenPath);
-    perl.setProcessEnvironment(env);
-    perl.setWorkingDirectory(dir.path());
-    perl.start("perl", {"-I" PERLSCOPE_SOURCE_DIR "/perl/lib", "-d:Perlscope", "loop.pl"});
-    // The waits below check their deadlines at least this often. Coarse, so that the window
-    // sleeps between the debugger's requests as it does in use, instead of being kept awake.
-    QTimer wake;
-    wake.start(50);
-    auto doc = [&] { return app.GetDocument(); };
-    if (!WaitFor([&] { return doc() && doc()->GetCurrentLine() == 1 && doc()->CanQueue(); }, 20000)) {
-        std::fprintf(stderr, "bench_session: the debugger did not stop at the first line\n");
-        return 1;
-    }
+    CScriptApp& app = session.GetApp();
 
     const int steps = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 2000;
     StepTimes quiet;
     const Percentiles bareQuiet = BareExchange();
-    if (!RunSteps(app, perl.processId(), steps, quiet))
+    if (!RunSteps(app, session.GetPerlPid(), steps, quiet))
         return 1;
     PrintSteps("quiet machine", steps, quiet, bareQuiet);
     {
@@ -204,7 +130,7 @@ int main(int argc, char** argv)
         CMachineLoad load(600);
         StepTimes loaded;
         const Percentiles bareLoaded = BareExchange();
-        if (!RunSteps(app, perl.processId(), steps, loaded))
+        if (!RunSteps(app, session.GetPerlPid(), steps, loaded))
             return 1;
         const std::string title = "loaded machine (" + std::to_string(load.GetProcessCount()) + " busy processes)";
         PrintSteps(title.c_str(), steps, loaded, bareLoaded);
@@ -214,8 +140,8 @@ int main(int argc, char** argv)
     bool bQuiet = false;
     QTimer::singleShot(500, [&] { bQuiet = true; });
     WaitFor([&] { return bQuiet; }, 2000);
-    wake.stop();
-    const double gui0 = CpuMs(getpid()), perl0 = CpuMs(perl.processId());
+    session.SetWaking(false);
+    const double gui0 = CpuMs(getpid()), perl0 = CpuMs(session.GetPerlPid());
     QElapsedTimer idle;
     idle.start();
     QTimer done;
@@ -223,15 +149,13 @@ int main(int argc, char** argv)
     done.start(5000);
     while (done.isActive())
         PumpMessages(true);
-    const double gui1 = CpuMs(getpid()), perl1 = CpuMs(perl.processId());
+    const double gui1 = CpuMs(getpid()), perl1 = CpuMs(session.GetPerlPid());
     if (gui0 < 0 || perl0 < 0 || gui1 < 0 || perl1 < 0)
         std::printf("stopped: the processor time of a process could not be read\n");
     else
         std::printf("stopped for %.1f s: GUI used %.2f ms of processor time, perl %.2f ms (target: none)\n",
                     double(idle.elapsed()) / 1000.0, gui1 - gui0, perl1 - perl0);
 
-    app.GetFrame()->ExecuteCommand(ID_DEBUG_QUIT);
-    wake.start(50);
-    WaitFor([&] { return perl.state() == QProcess::NotRunning; }, 10000);
+    session.Quit();
     return 0;
 }

@@ -1,8 +1,12 @@
-# Measures what large containers in the expression lists add to a stop: a script holding a
-# 1 000 000-element array and a 1 000 000-key hash is stepped with the Variables list showing
-# both, and with empty lists, the two kinds of stop taken in turn so that both see the same
-# machine. Prints the medians side by side, then the debugger's own processor time per stop of
-# each kind, and the difference against its target (2 ms).
+# What large containers in the expression lists add to a stop in the debugger module alone,
+# against the fake window of the module's tests (perl/t/lib/FakeGui.pm): a script holding a
+# 1 000 000-element array and a 1 000 000-key hash is stepped with the Variables list's request
+# naming both (and the loop counter), and with empty lists, the two kinds of stop taken in turn
+# so that both see the same machine. Prints the medians side by side (wall times, which hold the
+# fake window's own decoding of the values), then the debugger's own processor time per stop of
+# each kind and the difference against its target (2 ms). The whole stop as the user has it,
+# with the real window until it is ready, is measured by bench_big_containers
+# (bench/app/BigContainersBench.cpp).
 use strict;
 use warnings;
 use FindBin;
