@@ -1,6 +1,6 @@
-// The variables of a line: every byte gets a kind from its category (code, interpolating, or
-// neither), code is searched for sigils, and each interpolating stretch is read as Perl reads a
-// double-quoted string.
+// The variables of a line and where they stand: every byte gets a kind from its category (code,
+// interpolating, or neither), code is searched for sigils, and each interpolating stretch is read
+// as Perl reads a double-quoted string.
 #include "colour/VariableNames.h"
 #include "colour/PerlSyntax.h"
 #include <algorithm>
@@ -78,39 +78,44 @@ size_t SubscriptEnd(std::string_view s, size_t p, char chOpen, char chClose, std
     return p;
 }
 
-void Add(std::string name, std::vector<std::string>& names)
+// The variables found so far. The scanners below read s, the line or an interpolating stretch of
+// it that begins at byte nBase of the line, and record where each variable stands in the line.
+using Spans = std::vector<CVariableSpan>;
+
+void Add(std::string name, size_t nBase, size_t nStart, size_t nEnd, Spans& spans)
 {
-    if (std::find(names.begin(), names.end(), name) == names.end())
-        names.push_back(std::move(name));
+    spans.push_back({std::move(name), nBase + nStart, nBase + nEnd});
 }
 
 // The sigil at s[p] and what follows it: a name with its simple subscripts, or a name in
-// braces (${x}); anything else names nothing.
-void TakeVariable(std::string_view s, size_t p, std::vector<std::string>& names)
+// braces (${x}); anything else names nothing. Whether it named one.
+bool TakeVariable(std::string_view s, size_t nBase, size_t p, Spans& spans)
 {
     if (p + 1 >= s.size())
-        return;
+        return false;
     if (IsNameStart(s[p + 1])) {
         size_t e = NameEnd(s, p + 1);
         e = SubscriptEnd(s, e, '[', ']', "+");
         e = SubscriptEnd(s, e, '{', '}', "'\"");
-        Add(std::string(s.substr(p, e - p)), names);
-        return;
+        Add(std::string(s.substr(p, e - p)), nBase, p, e, spans);
+        return true;
     }
     if (s[p + 1] != '{')
-        return;
+        return false;
     size_t i = p + 2;
     while (i < s.size() && s[i] == ' ')
         ++i;
     if (i >= s.size() || !IsNameStart(s[i]))
-        return;
+        return false;
     const size_t nameStart = i;
     i = NameEnd(s, i);
     const size_t nameEnd = i;
     while (i < s.size() && s[i] == ' ')
         ++i;
-    if (i < s.size() && s[i] == '}')
-        Add(std::string(1, s[p]) + std::string(s.substr(nameStart, nameEnd - nameStart)), names);
+    if (i >= s.size() || s[i] != '}')
+        return false;
+    Add(std::string(1, s[p]) + std::string(s.substr(nameStart, nameEnd - nameStart)), nBase, p, i + 1, spans);
+    return true;
 }
 
 // The index of the '}' that closes the '{' at p, or the end of s when it does not close.
@@ -130,7 +135,7 @@ size_t ClosingBrace(std::string_view s, size_t p)
 
 // Code inside an interpolating string (${\ ...}, @{[ ... ]}): its sigils, skipping the
 // single-quoted strings it may hold.
-void ScanEmbeddedCode(std::string_view s, size_t from, std::vector<std::string>& names)
+void ScanEmbeddedCode(std::string_view s, size_t nBase, size_t from, Spans& spans)
 {
     for (size_t i = from; i < s.size(); ++i) {
         if (s[i] == '\'') {
@@ -139,14 +144,14 @@ void ScanEmbeddedCode(std::string_view s, size_t from, std::vector<std::string>&
                 ++j;
             i = j;
         } else if (IsSigil(s[i])) {
-            TakeVariable(s, i, names);
+            TakeVariable(s, nBase, i, spans);
         }
     }
 }
 
 // An interpolating stretch s, as Perl interpolates a double-quoted string: $ and @ before a name
 // or a brace; % never; a backslash escapes the byte after it.
-void ScanInterpolated(std::string_view s, std::vector<std::string>& names)
+void ScanInterpolated(std::string_view s, size_t nBase, Spans& spans)
 {
     for (size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
@@ -157,23 +162,20 @@ void ScanInterpolated(std::string_view s, std::vector<std::string>& names)
         if ((c != '$' && c != '@') || i + 1 >= s.size())
             continue;
         if (IsNameStart(s[i + 1])) {
-            TakeVariable(s, i, names);
-        } else if (s[i + 1] == '{') {
-            const size_t nBefore = names.size();
-            TakeVariable(s, i, names);
-            if (names.size() == nBefore) {
-                const size_t close = ClosingBrace(s, i + 1);
-                ScanEmbeddedCode(s.substr(0, close), i + 2, names);
-                i = close;
-            }
+            TakeVariable(s, nBase, i, spans);
+        } else if (s[i + 1] == '{' && !TakeVariable(s, nBase, i, spans)) {
+            const size_t close = ClosingBrace(s, i + 1);
+            ScanEmbeddedCode(s.substr(0, close), nBase, i + 2, spans);
+            i = close;
         }
     }
 }
 
 } // namespace
 
-void AddVariableNames(std::string_view line, const CLineRuns& runs, int nRunLine, std::vector<std::string>& names)
+std::vector<CVariableSpan> FindVariables(std::string_view line, const CLineRuns& runs, int nRunLine)
 {
+    Spans spans;
     std::vector<uint8_t> kinds(line.size(), kNothing);
     size_t at = 0;
     for (size_t k = 0; k < runs.GetRunCount(nRunLine) && at < line.size(); ++k) {
@@ -189,13 +191,34 @@ void AddVariableNames(std::string_view line, const CLineRuns& runs, int nRunLine
             size_t e = i;
             while (e < line.size() && kinds[e] == kInterpolating)
                 ++e;
-            ScanInterpolated(line.substr(i, e - i), names);
+            ScanInterpolated(line.substr(i, e - i), i, spans);
             i = e;
             continue;
         }
         // A subscript of code may reach into a quoted key ($h{'key'}), so it is read on the line.
         if (kinds[i] == kCode && IsSigil(line[i]))
-            TakeVariable(line, i, names);
+            TakeVariable(line, 0, i, spans);
         ++i;
     }
+    return spans;
+}
+
+void AddVariableNames(std::string_view line, const CLineRuns& runs, int nRunLine, std::vector<std::string>& names)
+{
+    for (CVariableSpan& span : FindVariables(line, runs, nRunLine))
+        if (std::find(names.begin(), names.end(), span.strName) == names.end())
+            names.push_back(std::move(span.strName));
+}
+
+bool FindVariableAt(std::string_view line, const CLineRuns& runs, int nRunLine, int nCol, CVariableSpan& out)
+{
+    bool bFound = false;
+    for (CVariableSpan& span : FindVariables(line, runs, nRunLine)) {
+        const bool bCovers = nCol >= 0 && size_t(nCol) >= span.nStart && size_t(nCol) < span.nEnd;
+        if (bCovers && (!bFound || span.nEnd - span.nStart < out.nEnd - out.nStart)) {
+            out = std::move(span);
+            bFound = true;
+        }
+    }
+    return bFound;
 }

@@ -137,3 +137,46 @@ TEST(LineCategories, RangesAgreeWithColouringTheWholeScriptAcrossCheckpointsAndC
     categories.Invalidate(k + 10);
     check("after a change");
 }
+
+// The variable under a byte of a line, as the script pane's tips ask for it: only where the
+// categories say a variable is read (code, or interpolated), the innermost where they nest.
+TEST(VariableNames, TheVariableAtAByte)
+{
+    const struct {
+        const char* name;
+        std::string line;
+        int col;
+        std::string expected;   // empty: none
+        size_t nStart, nEnd;    // its bytes
+    } cases[] = {
+        {"on the sigil", "my $count = 1;", 3, "$count", 3, 9},
+        {"on the last letter", "my $count = 1;", 8, "$count", 3, 9},
+        {"just after the name", "my $count = 1;", 9, "", 0, 0},
+        {"an element and its subscript", "$h{key} + 1", 4, "$h{key}", 0, 7},
+        {"the variable inside a subscript", "$h{$k}", 4, "$k", 3, 5},
+        {"the element around it", "$h{$k}", 1, "$h{$k}", 0, 6},
+        {"a method call: the object alone", "$self->run()", 8, "", 0, 0},
+        {"a subscript with a call is left off", "$h{f()}", 1, "$h", 0, 2},
+        {"braces around the name", "print ${name};", 8, "$name", 6, 13},
+        {"interpolated", "print \"n=$n\\n\";", 10, "$n", 9, 11},
+        {"a format in a string is text", "printf \"%d items\", $n;", 9, "", 0, 0},
+        {"a single-quoted string is text", "print '$x';", 8, "", 0, 0},
+        {"a comment is text", "1; # $x", 6, "", 0, 0},
+        {"the same name twice: the one under the byte", "$a + $a", 5, "$a", 5, 7},
+        {"before the line", "$x", -1, "", 0, 0},
+        {"past the line", "$x", 5, "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        CLineStore lines;
+        lines.SetText(c.line);
+        CLineCategories categories;
+        CLineRuns runs;
+        categories.GetCategories(lines, 0, 1, runs);
+        CVariableSpan span;
+        const bool bFound = FindVariableAt(lines.GetLine(0), runs, 0, c.col, span);
+        EXPECT_EQ(bFound ? span.strName : std::string(), c.expected) << c.name;
+        if (bFound) {
+            EXPECT_EQ(std::make_pair(span.nStart, span.nEnd), std::make_pair(c.nStart, c.nEnd)) << c.name;
+        }
+    }
+}
