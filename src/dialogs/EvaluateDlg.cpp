@@ -9,7 +9,7 @@
 #include "platform/StringTable.h"
 #include "ui/HistoryCombo.h"
 #include "ui/WndUtil.h"
-#include "views/ExprListView.h"
+#include "views/ValueTreeView.h"
 #include "views/ViewUtil.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,28 +21,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-// The value's tree: a read-only expression list of the one expression evaluated, without the row
-// for a new expression.
-class CEvalTreeView : public CExprListView {
-public:
-    using CExprListView::CExprListView;
-    void LoadNames() override
-    {
-        m_names.clear();
-        if (!m_strExpr.empty())
-            m_names.push_back(m_strExpr);
-    }
-    bool IsEditable() const override { return false; }
-    bool HasTrailingRow() const override { return false; }
-
-    std::string m_strExpr;   // the expression evaluated (UTF-8); empty: none
-};
-}
-
 CEvaluateDlg::CEvaluateDlg(CScriptDoc* pDoc, QWidget* pParent)
     : CBaseDialog(IDD, pParent), m_pDoc(pDoc), m_pExpression(new CHistoryCombo(this)),
-      m_pResult(new QLineEdit(this)), m_pTree(new CEvalTreeView(this)), m_pFullText(new QPlainTextEdit(this)),
+      m_pResult(new QLineEdit(this)), m_pTree(new CValueTreeView(this)), m_pFullText(new QPlainTextEdit(this)),
       m_pEvaluate(AddButton(this, IDC_EVALUATE, QStringLiteral("&Evaluate"))),
       m_pAddWatch(AddButton(this, IDC_ADD_WATCH, QStringLiteral("&Add to watches")))
 {
@@ -99,8 +80,7 @@ void CEvaluateDlg::OnExpressionChanged()
     // A value shown belongs to the text it was evaluated for.
     m_pResult->clear();
     m_pFullText->clear();
-    static_cast<CEvalTreeView*>(m_pTree)->m_strExpr.clear();
-    m_pTree->GetRequestText();
+    m_pTree->SetValue(std::string(), std::string());
     const bool bText = !m_pExpression->currentText().isEmpty();
     m_pEvaluate->setEnabled(bText);
     m_pAddWatch->setEnabled(bText);
@@ -118,14 +98,12 @@ void CEvaluateDlg::ShowEvalResult(const std::string& strText)
         return;
     m_pResult->setText(BytesToDisplay(strText));
     m_pFullText->setPlainText(BytesToDisplay(EscapeInvalidUtf8(strText)));
-    static_cast<CEvalTreeView*>(m_pTree)->m_strExpr = m_strLastExpr;
-    m_pTree->GetRequestText();
-    m_pTree->SetValues(strText);
+    m_pTree->SetValue(m_strLastExpr, strText);
     // The debugger can be asked for the nodes once its call that brought the value has returned.
-    const QPointer<CExprListView> tree(m_pTree);
+    const QPointer<CValueTreeView> tree(m_pTree);
     QTimer::singleShot(0, m_pTree, [tree] {
-        if (tree && tree->GetTrailingRow() > 0 && !tree->GetTree().GetRoot(0).bOpen)
-            tree->ExpandRow(0);
+        if (tree)
+            tree->OpenRoot();
     });
 }
 

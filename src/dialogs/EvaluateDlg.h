@@ -8,7 +8,7 @@
 #include "ui/BaseDialog.h"
 #include <string>
 
-class CExprListView;
+class CValueTreeView;
 class CHistoryCombo;
 class CScriptDoc;
 class QLineEdit;
@@ -32,7 +32,7 @@ public:
 
     CHistoryCombo* GetExpressionBox() const { return m_pExpression; }
     QLineEdit* GetResult() const { return m_pResult; }
-    CExprListView* GetTree() const { return m_pTree; }
+    CValueTreeView* GetTree() const { return m_pTree; }
     QPlainTextEdit* GetFullText() const { return m_pFullText; }
 
 protected:
@@ -47,7 +47,7 @@ private:
     std::string m_strLastExpr;   // the expression last evaluated (UTF-8); empty: none yet
     CHistoryCombo* m_pExpression;
     QLineEdit* m_pResult;
-    CExprListView* m_pTree;        // one root: the expression evaluated
+    CValueTreeView* m_pTree;       // one root: the expression evaluated
     QPlainTextEdit* m_pFullText;   // the value's whole text, wrapped
     QPushButton* m_pEvaluate;
     QPushButton* m_pAddWatch;

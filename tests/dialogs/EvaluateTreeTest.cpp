@@ -8,6 +8,7 @@
 #include "ui/HistoryCombo.h"
 #include "views/ExprListView.h"
 #include "views/TreeRows.h"
+#include "views/ValueTreeView.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
