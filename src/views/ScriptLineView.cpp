@@ -1,6 +1,8 @@
 // The script pane: document lines and runs, the line-number margin and its marks, the current
 // line under keys, clicks and the wheel, the context menu, and the breakpoint and variable tips.
 #include "views/ScriptLineView.h"
+#include "colour/LineRuns.h"
+#include "colour/VariableNames.h"
 #include "doc/DebuggerCommands.h"
 #include "doc/ScriptDoc.h"
 #include "doc/ValueTree.h"
@@ -8,8 +10,6 @@
 #include "res/Resource.h"
 #include "ui/FrameWnd.h"
 #include "platform/StringTable.h"
-#include "text/RegExp.h"
-#include "text/RegExpOps.h"
 #include "settings/Settings.h"
 #include "views/ContextMenus.h"
 #include "views/Drawing.h"
@@ -32,8 +32,6 @@ QString FormatLineNumber(int n) { return QStringLiteral("%1 ").arg(n); }
 QString FormatLineNumberWidth(int count) { return QStringLiteral("   %1 ").arg(count); }
 
 constexpr UINT IDS_TIP_STATE_SEPARATOR = 50405;   // between a breakpoint's condition and state
-
-bool IsEmptyGroup(const CMatchResult& m, int i) { return m.GetAt(i).m_nLength <= 0; }
 
 // Protocol 2: the mark of the shown file's breakpoint on 0-based line: armed ones as the
 // store's, one not armed yet a hollow ring, a disabled one a grey dashed ring, a refused one a
@@ -268,24 +266,19 @@ void CScriptLineView::focusOutEvent(QFocusEvent* e)
     RecreateTooltip();
 }
 
-std::string CScriptLineView::VariableAt(const std::string& text, int col)
+std::string CScriptLineView::VariableAt(int line, int col, int& nStart, int& nEnd) const
 {
-    const CRegExp& re = GetVariablePattern();
-    std::string name;
-    int pos = 0;
-    while (pos < int(text.size()) && pos <= col) {
-        const CMatchResult m = RegFindFrom(text, re, pos);
-        if (m.GetCount() == 0)
-            break;
-        const MatchSpan whole = m.GetAt(0);
-        if (col >= whole.m_nStart && col < whole.m_nStart + whole.m_nLength) {
-            name = m.GetText(1, text);
-            if (!IsEmptyGroup(m, 2) && IsEmptyGroup(m, 3) && IsEmptyGroup(m, 5))
-                name.clear();
-        }
-        pos = m.GetAt(1).m_nStart + 1;
-    }
-    return name;
+    const CScriptDoc* pDoc = GetDocument();
+    if (!pDoc || line < 0 || line >= pDoc->GetLineCount())
+        return std::string();
+    CLineRuns categories;
+    pDoc->GetLineCategories(line, line + 1, categories);
+    CVariableSpan span;
+    if (categories.GetLineCount() < 1 || !FindVariableAt(pDoc->GetLine(line), categories, 0, col, span))
+        return std::string();
+    nStart = int(span.nStart);
+    nEnd = int(span.nEnd);
+    return span.strName;
 }
 
 QString CScriptLineView::GetTipText(const QPoint& pt)
@@ -311,9 +304,8 @@ QString CScriptLineView::GetTipText(const QPoint& pt)
         if (i >= 0)
             text = BreakpointTip(settings.GetBreakpointCondition(i));
     } else if (settings.GetVariableTips() && pt.x() >= lm) {
-        std::string lineText;
-        GetLineText(line, lineText);
-        const std::string name = VariableAt(lineText, CharIndexFromPoint(line, pt.x()));
+        int nStart = 0, nEnd = 0;
+        const std::string name = VariableAt(line, CharIndexFromPoint(line, pt.x()), nStart, nEnd);
         if (!name.empty()) {
             std::string tip;
             if (pDoc && pDoc->LookupTip(name, tip)) {

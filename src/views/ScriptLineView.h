@@ -48,8 +48,9 @@ public:
     const std::string& GetTipExpression() const { return m_strTipExpr; }
     // The tip window (CValueTip) while one was shown; null before the first.
     const CValueTip* GetValueTip() const { return m_pTip.get(); }
-    // The expression of the variable pattern that covers byte col of text, or empty.
-    static std::string VariableAt(const std::string& text, int col);
+    // The variable under byte col of 0-based line as the colourer reads the line: in code, or
+    // interpolated in an interpolating string; empty for none. nStart, nEnd: the bytes it covers.
+    std::string VariableAt(int line, int col, int& nStart, int& nEnd) const;
 
     int m_nCurLine = -1;      // current line; -1 when the script has no lines
     int m_nWheelAccum = 0;    // wheel delta not yet turned into rows

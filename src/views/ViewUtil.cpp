@@ -1,16 +1,12 @@
 // Settings and colour pairs, frame pane and control identifiers for the views.
 #include "views/ViewUtil.h"
 #include "ui/FrameWnd.h"
-#include "text/RegExp.h"
 #include "settings/Settings.h"
 #include <QVariant>
 #include <QWidget>
 
 namespace {
 constexpr const char* kCtrlId = "ctrlId";
-constexpr const char kVariablePattern[] =
-    "(([&*])[A-Za-z_][A-Za-z0-9_:]*"
-    "|[$@%][A-Za-z_][A-Za-z0-9_:]*((->)?\\[[-+$A-Za-z0-9_ ]*\\])?((->)?\\{[-$A-Za-z0-9_ '\"]*\\})?)";
 }
 
 CSettings& ViewSettings()
@@ -49,10 +45,4 @@ QWidget* FindFrameWindow(UINT nID)
         if (GetControlId(w) == nID)
             return w;
     return nullptr;
-}
-
-const CRegExp& GetVariablePattern()
-{
-    static const CRegExp re(kVariablePattern);
-    return re;
 }

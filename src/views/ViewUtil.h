@@ -1,10 +1,9 @@
 // What the views share beyond the line view: the settings store and its colour pairs, the main
 // frame's caret-line pane, control identifiers (the dynamic property "ctrlId") and finding a window by its
-// identifier among the main frame's descendants; the pattern of the variables in the source.
+// identifier among the main frame's descendants.
 #pragma once
 #include "platform/Types.h"
 
-class CRegExp;
 class CSettings;
 class QWidget;
 
@@ -21,10 +20,3 @@ void SetControlId(QWidget* pWnd, UINT nID);
 UINT GetControlId(const QWidget* pWnd);
 // The first descendant of the main frame with identifier nID; null without a frame or window.
 QWidget* FindFrameWindow(UINT nID);
-
-// A Perl variable with at most one subscript, as the variable tips and the variables list find
-// them. Group 1 is the expression; group 2 is the sigil of a sub or glob (&name, *name), which
-// names nothing on its own (evaluating it would call the sub); groups 3 and 5 are an array and a
-// hash subscript (4 and 6 their arrows). Subscripts hold no parentheses, so evaluating a found
-// expression never calls anything. Compiled once, case-sensitive.
-const CRegExp& GetVariablePattern();

@@ -360,32 +360,36 @@ TEST_F(ScriptViewTest, BreakpointTipsAndTheHoverRectangle)
     EXPECT_TRUE(Pane().GetHoverRect().isEmpty()) << "the right edge is outside";
 }
 
-TEST(VariablePattern, FindsTheExpressionUnderAColumn)
+// A tip is offered for a variable the line reads, as the colourer sees it (VariableNames.h):
+// not for a format in a string, nor in a comment; an element with its subscript.
+TEST_F(ScriptViewTest, VariableTipsFollowTheColourersReadingOfTheLine)
 {
-    struct Case {
+    world.settings->SetVariableTips(true);
+    Show(1);
+    const std::string line = "printf \"%d items\", $h{$k}; # $c";
+    doc.SetLines({line});
+    Pane().OnHScrollTo(SB_LEFT, 0);
+    const struct {
         const char* name;
-        std::string text;
-        int col;
-        std::string name2;
+        const char* under;   // the text whose first character the pointer is on
+        std::string expr;    // empty: no tip
     } cases[] = {
-        {"scalar", "my $count = 1;", 4, "$count"},
-        {"sigil", "my $count = 1;", 3, "$count"},
-        {"after the name", "my $count = 1;", 9, ""},
-        {"array", "print @ARGV;", 8, "@ARGV"},
-        {"hash element", "$h{key} + 1", 1, "$h{key}"},
-        {"subscript variable wins", "$h{$k}", 4, "$k"},
-        {"array element through a reference", "$r->[0]", 5, "$r->[0]"},
-        {"hash element through a reference", "$r->{name}", 0, "$r->{name}"},
-        {"method call: the object alone", "$self->run()", 2, "$self"},
-        {"package variable", "$Foo::bar", 6, "$Foo::bar"},
-        {"sub call names nothing", "&helper(1)", 2, ""},
-        {"glob names nothing", "*STDOUT", 1, ""},
-        {"subscript with a call is left off", "$h{f()}", 1, "$h"},
-        {"no variable", "print 1;", 2, ""},
-        {"column before the text", "$x", -1, ""},
+        {"a format in a string is text", "%d", ""},
+        {"an element", "$h", "$h{$k}"},
+        {"the variable in its subscript", "$k", "$k"},
+        {"a comment", "$c", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CScriptLineView::VariableAt(c.text, c.col), c.name2) << c.name;
+    for (const auto& c : cases) {
+        const int col = int(line.find(c.under));
+        const QPoint pt(Pane().GetLeftMarginWidth() + col * Col() + Col() / 2, Row() / 2);
+        int nStart = 0, nEnd = 0;
+        EXPECT_EQ(Pane().VariableAt(0, col, nStart, nEnd), c.expr) << c.name;
+        doc.taken.clear();
+        EXPECT_EQ(Pane().GetTipText(pt), QString()) << c.name << ": nothing known yet";
+        QCoreApplication::sendPostedEvents(&Pane());
+        EXPECT_EQ(doc.Evaluated(), c.expr.empty() ? std::vector<std::string>() : std::vector<std::string>{c.expr})
+            << c.name;
+    }
 }
 
 TEST_F(ScriptViewTest, VariableTipEvaluatesOnceThenShowsTheCachedValue)
