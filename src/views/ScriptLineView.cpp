@@ -23,7 +23,9 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QPointer>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 // A line number drawn in the margin (right-aligned against the text), and the text whose width
@@ -32,6 +34,38 @@ QString FormatLineNumber(int n) { return QStringLiteral("%1 ").arg(n); }
 QString FormatLineNumberWidth(int count) { return QStringLiteral("   %1 ").arg(count); }
 
 constexpr UINT IDS_TIP_STATE_SEPARATOR = 50405;   // between a breakpoint's condition and state
+
+// The value text of a tip text of the document's hover cache ("EXPR = VALUE").
+std::string TipValue(const std::string& strExpr, const std::string& strTip)
+{
+    const size_t nLead = strExpr.size() + std::strlen(TIP_SEPARATOR);
+    const size_t nTrail = std::strlen(EVAL_CLOSING_QUOTE);
+    if (strTip.size() < nLead + nTrail || strTip.compare(0, strExpr.size(), strExpr) != 0)
+        return std::string();
+    return strTip.substr(nLead, strTip.size() - nLead - nTrail);
+}
+
+// The rectangle of bytes [nStart, nEnd) of a line in the view (client coordinates): from the
+// first x that shows byte nStart to the first that shows nEnd or more.
+QRect WordRect(CLineView& view, int line, int nStart, int nEnd)
+{
+    const int nLeft = view.GetLeftMarginWidth();
+    const int nRight = view.GetClientRect().right - view.GetRightMarginWidth();
+    auto firstX = [&](int nByte) {
+        int lo = nLeft, hi = nRight;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (view.CharIndexFromPoint(line, mid) >= nByte)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    const RECT row = view.GetLineRect(line);
+    const int x0 = firstX(nStart);
+    return QRect(QPoint(x0, row.top), QPoint(std::max(x0, firstX(nEnd) - 1), row.bottom - 1));
+}
 
 // Protocol 2: the mark of the shown file's breakpoint on 0-based line: armed ones as the
 // store's, one not armed yet a hollow ring, a disabled one a grey dashed ring, a refused one a
@@ -227,8 +261,14 @@ void CScriptLineView::mousePressEvent(QMouseEvent* e)
 
 void CScriptLineView::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!m_rcHover.isEmpty() && !m_rcHover.contains(e->position().toPoint())) {
-        RecreateTooltip();
+    const QPoint pt = e->position().toPoint();
+    // A tree tip stays while the pointer goes from its word into it; it closes itself elsewhere.
+    const bool bTree = m_pTip && m_pTip->IsTreeShown();
+    if (bTree)
+        m_pTip->PointerMoved(viewport()->mapToGlobal(pt));
+    if (!m_rcHover.isEmpty() && !m_rcHover.contains(pt)) {
+        if (!bTree)
+            RecreateTooltip();
         m_rcHover = QRect();
     }
     CLineView::mouseMoveEvent(e);
@@ -263,7 +303,9 @@ void CScriptLineView::resizeEvent(QResizeEvent* e)
 void CScriptLineView::focusOutEvent(QFocusEvent* e)
 {
     CLineView::focusOutEvent(e);
-    RecreateTooltip();
+    // A click into a tree tip takes the focus there.
+    if (!(m_pTip && m_pTip->IsTreeShown() && (m_pTip->isActiveWindow() || m_pTip->underMouse())))
+        RecreateTooltip();
 }
 
 std::string CScriptLineView::VariableAt(int line, int col, int& nStart, int& nEnd) const
@@ -283,6 +325,8 @@ std::string CScriptLineView::VariableAt(int line, int col, int& nStart, int& nEn
 
 QString CScriptLineView::GetTipText(const QPoint& pt)
 {
+    m_strTipName.clear();
+    m_strTipValue.clear();
     if (!viewport()->rect().contains(pt))
         return QString();
     m_ptTip = pt;
@@ -311,6 +355,9 @@ QString CScriptLineView::GetTipText(const QPoint& pt)
             if (pDoc && pDoc->LookupTip(name, tip)) {
                 // The value's bytes: what is not UTF-8 is shown escaped, not guessed at.
                 text = QString::fromUtf8(EscapeInvalidUtf8(tip));
+                m_strTipName = name;
+                m_strTipValue = TipValue(name, tip);
+                m_rcWord = WordRect(*this, line, nStart, nEnd);
             } else {
                 m_strTipExpr = name;
                 QCoreApplication::postEvent(this, new CMessageEvent(WM_EVALTIP));
@@ -322,6 +369,11 @@ QString CScriptLineView::GetTipText(const QPoint& pt)
 
 void CScriptLineView::ShowTipAt(const QPoint& pt)
 {
+    const QPoint ptGlobal = viewport()->mapToGlobal(pt);
+    // A tree tip stays while the pointer rests on its word or on the way into it, and a tree
+    // that is being loaded is left to finish.
+    if (m_pTip && (m_pTip->IsLoading() || m_pTip->Holds(ptGlobal)))
+        return;
     const QString text = GetTipText(pt);
     if (text.isEmpty()) {
         RecreateTooltip();
@@ -329,23 +381,46 @@ void CScriptLineView::ShowTipAt(const QPoint& pt)
     }
     // In the pane's own fixed-pitch font, sized to the text (ValueTip.h).
     if (!m_pTip)
-        m_pTip = std::make_unique<CValueTip>();
-    m_pTip->ShowText(text, m_font, viewport()->mapToGlobal(pt));
+        m_pTip = std::make_unique<CValueTip>(this);
+    if (!ShowTreeTip(ptGlobal))
+        m_pTip->ShowText(text, m_font, ptGlobal);
+}
+
+bool CScriptLineView::ShowTreeTip(const QPoint& ptGlobal)
+{
+    CScriptDoc* pDoc = GetDocument();
+    CValueTree::CNode root;
+    root.rec.strValue = m_strTipValue;
+    if (m_strTipName.empty() || !pDoc || !pDoc->CanQueue() || !CValueTree::HasChildren(root))
+        return false;
+    const QRect rcWord(viewport()->mapToGlobal(m_rcWord.topLeft()), m_rcWord.size());
+    // The root is opened before the tip shows; the wait serves events, which may end the pane.
+    const QPointer<CScriptLineView> self(this);
+    const bool bOpen = m_pTip->LoadTree(m_strTipName, m_strTipValue, m_font);
+    if (!self)
+        return true;
+    if (!bOpen)
+        return false;
+    // Nothing when the pointer went away meanwhile.
+    if (!m_rcHover.isEmpty())
+        m_pTip->ShowTree(ptGlobal, rcWord);
+    return true;
 }
 
 void CScriptLineView::RecreateTooltip()
 {
-    if (m_pTip && m_pTip->isVisible())
-        m_pTip->hide();
+    if (m_pTip)
+        m_pTip->Close();
 }
 
 void CScriptLineView::OnEvalTip()
 {
+    // New values: a tip shown is out of date. A pointer that has gone asks for no evaluation.
+    RecreateTooltip();
     CScriptDoc* pDoc = GetDocument();
-    if (!pDoc || !pDoc->CanQueue() || m_strTipExpr.empty())
+    if (m_rcHover.isEmpty() || !pDoc || !pDoc->CanQueue() || m_strTipExpr.empty())
         return;
     pDoc->EvaluateTip(m_strTipExpr);
-    RecreateTooltip();
     // Ask again for the point of the tip while the pointer still rests there: the value now
     // comes from the document's cache.
     if (!m_rcHover.isEmpty())
@@ -372,6 +447,13 @@ bool CScriptLineView::viewportEvent(QEvent* e)
         ShowTipAt(static_cast<QHelpEvent*>(e)->pos());
         return true;
     case QEvent::Leave:
+        // A tree tip waits a moment for the pointer to come into it.
+        if (m_pTip && m_pTip->IsTreeShown())
+            m_pTip->PointerLeft();
+        else
+            RecreateTooltip();
+        m_rcHover = QRect();
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
         RecreateTooltip();

@@ -46,8 +46,12 @@ public:
     QString GetTipText(const QPoint& pt);
     QRect GetHoverRect() const { return m_rcHover; }
     const std::string& GetTipExpression() const { return m_strTipExpr; }
-    // The tip window (CValueTip) while one was shown; null before the first.
-    const CValueTip* GetValueTip() const { return m_pTip.get(); }
+    // The tip window (CValueTip) while one was shown; null before the first. A value that is a
+    // structure (an array, a hash, a reference, an object) shows as a tree in it, its root
+    // opened; a plain value as text.
+    CValueTip* GetValueTip() const { return m_pTip.get(); }
+    // Hides the tip: the document changed under it (a stop, a step, another file or frame).
+    void HideTip() { RecreateTooltip(); }
     // The variable under byte col of 0-based line as the colourer reads the line: in code, or
     // interpolated in an interpolating string; empty for none. nStart, nEnd: the bytes it covers.
     std::string VariableAt(int line, int col, int& nStart, int& nEnd) const;
@@ -69,6 +73,9 @@ protected:
 private:
     void OnCurLineChanged();
     void ShowTipAt(const QPoint& pt);
+    // The last tip text's value as a tree in the tip, when it is a structure and the debugger
+    // can be asked for its nodes; false when the text is to be shown instead.
+    bool ShowTreeTip(const QPoint& ptGlobal);
     // Hides the tip, so that the next pause of the pointer asks for a new text.
     void RecreateTooltip();
     void OnEvalTip();
@@ -79,5 +86,8 @@ private:
     QRect m_rcHover;                       // around the point of the current tip text; empty: none
     QPoint m_ptTip;                        // pointer position of the last tip request
     std::string m_strTipExpr;              // the expression whose value the tip waits for
+    std::string m_strTipName;              // the variable of the last tip text; empty: none
+    std::string m_strTipValue;             // and its value text
+    QRect m_rcWord;                        // the variable's bytes on its row (client coordinates)
     std::unique_ptr<CValueTip> m_pTip;     // made for the first tip
 };

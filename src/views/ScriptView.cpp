@@ -94,6 +94,9 @@ void CScriptView::LayoutChildren()
 
 void CScriptView::OnUpdate(CView*, long lHint, void*)
 {
+    // The document's own hints: what a tip shows may be out of date.
+    if (lHint != HINT_REPAINT && lHint != HINT_SHOW_CURRENT)
+        m_pane.HideTip();
     if (lHint == HINT_NEW_TEXT || lHint == HINT_CURRENT_LINE || lHint == HINT_MARGIN) {
         const bool bWasShown = !m_fileBar.isHidden();
         m_fileBar.Update(GetDocument());

@@ -1,17 +1,22 @@
 // The value trees with the real debugger module: a watched structure opened two levels down,
 // the pages of a 250-element array through the more row, a cycle, a new value given to a node,
 // and looking at a tied hash and an object with an overloaded "" running neither FETCH nor the
-// overload.
+// overload; a structure under the pointer in the script pane opening as a tree in its tip.
 #include "Session.h"
 #include "app/MainFrame.h"
 #include "app/ScriptApp.h"
 #include "doc/ScriptDoc.h"
 #include "res/Resource.h"
 #include "views/ExprBar.h"
+#include "settings/Settings.h"
 #include "views/ExprListView.h"
+#include "views/ScriptView.h"
 #include "views/TreeRows.h"
+#include "views/ValueTip.h"
+#include "views/ValueTreeView.h"
 #include <QApplication>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -137,4 +142,45 @@ TEST(ValueTrees, ExploringAStructureRunsNothingOfTheProgram)
     const std::string out = s.Perl().readAllStandardOutput().toStdString();
     EXPECT_NE(out.find("fetched=0 strung=0 deep=66\n"), std::string::npos)
         << out << ": no FETCH and no overload in all the watching, and the value assigned";
+}
+
+TEST(ValueTrees, AStructureUnderThePointerOpensAsATreeInItsTip)
+{
+    Session s;
+    ASSERT_TRUE(s.Start(kStructures));
+    ASSERT_TRUE(s.WaitForStop(5)) << s.PerlStderr().toStdString();
+    ASSERT_TRUE(s.Doc()->QueueCommand("c 10"));
+    ASSERT_TRUE(s.WaitForStop(10));
+    GetAppSettings()->SetVariableTips(true);
+    CScriptLineView& pane = s.Frame()->GetScriptView()->GetPane();
+    // The pointer rests on the $d of line 8.
+    pane.OnHScrollTo(SB_LEFT, 0);
+    const QPoint pt(pane.GetLeftMarginWidth() + 3 * pane.GetCharWidth() + pane.GetCharWidth() / 2,
+                    (7 - pane.GetTopLine()) * pane.GetLineHeight() + pane.GetLineHeight() / 2);
+    ASSERT_TRUE(pane.viewport()->rect().contains(pt));
+    QHelpEvent hover(QEvent::ToolTip, pt, pane.viewport()->mapToGlobal(pt));
+    QCoreApplication::sendEvent(pane.viewport(), &hover);
+    ASSERT_TRUE(s.WaitFor([&] { return pane.GetValueTip() && pane.GetValueTip()->IsTreeShown(); }));
+    CValueTreeView& tree = *pane.GetValueTip()->GetTreeView();
+    const std::vector<std::string> rows = Rows(tree);
+    ASSERT_EQ(rows.size(), 4u) << "the root open, its three keys closed";
+    EXPECT_EQ(rows[0].rfind(std::string(kGlyphOpen) + "$d = {", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[1], std::string("  ") + kGlyphClosed + "{inner} = {\"deep\" => [5, 6]}");
+    EXPECT_EQ(rows[3], "    {self} = \u2192 $d") << "a cycle links to the root";
+
+    // {list} opens on request: its first page and the more row.
+    const int list = FindRow(tree, "{list}");
+    ASSERT_EQ(list, 2);
+    tree.ExpandRow(list);
+    ASSERT_EQ(Rows(tree).size(), 4u + 100u + 1u);
+    EXPECT_EQ(Rows(tree)[3], "      [0] = 1");
+    EXPECT_EQ(Rows(tree)[103], "      more\u2026 (150 more)");
+    EXPECT_TRUE(pane.GetValueTip()->IsTreeShown());
+
+    // A step closes it.
+    ASSERT_TRUE(s.Doc()->QueueCommand("n"));
+    ASSERT_TRUE(s.WaitForStop(11));
+    EXPECT_FALSE(pane.GetValueTip()->IsTreeShown());
+    s.Command(ID_DEBUG_QUIT);
+    ASSERT_TRUE(s.WaitFor([&] { return s.Perl().state() == QProcess::NotRunning; }));
 }

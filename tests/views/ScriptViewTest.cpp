@@ -2,7 +2,7 @@
 // the current-line keys, clicks and wheel, the context menu, the tips with their hover
 // rectangle and evaluation round trip, go to line, bookmarks, list activation, options change,
 // the fixed font for a face the machine lacks. Sizes come from the pane's font, never as numbers.
-#include "ViewFixture.h"
+#include "ScriptPaneFixture.h"
 #include "doc/DebuggerCommands.h"
 #include "platform/Events.h"
 #include "ui/MessageBox.h"
@@ -25,15 +25,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct ScriptViewTest : ::testing::Test {
-    void SetUp() override
-    {
-        view = new CScriptView;
-        frame.setCentralWidget(view);
-        doc.AddView(view);
-        frame.pView = view;
-        frame.pDoc = &doc;
-    }
+struct ScriptViewTest : ScriptPaneTest {
     void TearDown() override { SetBeepHook(nullptr); }
     // n numbered lines "line <i>", shown with a viewport of 20 rows of the pane's font.
     void Show(int n, int rows = 20)
@@ -46,7 +38,6 @@ struct ScriptViewTest : ::testing::Test {
         ShowWindowWithViewport(frame, Pane(), 400, rows * Row());
         ASSERT_EQ(Pane().GetPageLines(), rows);
     }
-    CScriptLineView& Pane() { return view->GetPane(); }
     // The pane's row height and character width in pixels, and the width of a text in its font.
     int Row() { return Pane().GetLineHeight(); }
     int Col() { return Pane().GetCharWidth(); }
@@ -60,17 +51,6 @@ struct ScriptViewTest : ::testing::Test {
         QCoreApplication::sendEvent(Pane().viewport(), &e);
         QCoreApplication::sendPostedEvents(&Pane());
     }
-    void Move(QPoint pt)
-    {
-        QMouseEvent e(QEvent::MouseMove, QPointF(pt), QPointF(Pane().viewport()->mapToGlobal(pt)), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Pane().viewport(), &e);
-    }
-
-    ViewWorld world;
-    FakeFrame frame;
-    ChannelDoc doc;
-    CScriptView* view = nullptr;   // owned by the frame
 };
 }
 

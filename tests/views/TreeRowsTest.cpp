@@ -3,7 +3,6 @@
 // refresh after new values (and none with nothing open), a new value with F2, Ctrl+C, and what
 // subs returned at the top of the Variables list.
 #include "ViewFixture.h"
-#include "doc/FakeTreeDebugger.h"
 #include "res/Resource.h"
 #include "views/AutoListView.h"
 #include "views/TreeRows.h"
@@ -18,23 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A document whose debugger also answers the tree command from a FakeTreeDebugger.
-class TreeDoc : public ChannelDoc {
-public:
-    void SetCommand(const std::string& strCommand) override
-    {
-        ChannelDoc::SetCommand(strCommand);
-        std::string reply;
-        if (bAnswering && strCommand.rfind("tree", 0) == 0 && debugger(strCommand, reply))
-            SetReply(reply + "\n");
-    }
-    int TreeCommands() const
-    {
-        return int(std::count_if(taken.begin(), taken.end(), [](const std::string& c) { return c.rfind("tree", 0) == 0; }));
-    }
-    FakeTreeDebugger debugger;
-};
-
 struct TreeRowsTest : ::testing::Test {
     void SetUp() override
     {

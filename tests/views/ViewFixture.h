@@ -1,9 +1,10 @@
 // The world a view lives in, for the tests: a settings store of its own (the default fonts: the
 // face Monospace at 13 px, which the views show in the desktop's fixed font where no installed
 // family has that name), a main frame that records what the views ask of it, and a script
-// document whose debugger the test scripts.
+// document whose debugger the test scripts (with the value trees of a FakeTreeDebugger).
 #pragma once
 #include "ViewTestSupport.h"
+#include "doc/FakeTreeDebugger.h"
 #include "doc/ScriptDoc.h"
 #include "platform/Events.h"
 #include "ui/FrameWnd.h"
@@ -109,6 +110,23 @@ public:
     bool bAnswering = true;
     std::string value = "42";
     std::vector<std::string> taken;
+};
+
+// A document whose debugger also answers the tree command from a FakeTreeDebugger.
+class TreeDoc : public ChannelDoc {
+public:
+    void SetCommand(const std::string& strCommand) override
+    {
+        ChannelDoc::SetCommand(strCommand);
+        std::string reply;
+        if (bAnswering && strCommand.rfind("tree", 0) == 0 && debugger(strCommand, reply))
+            SetReply(reply + "\n");
+    }
+    int TreeCommands() const
+    {
+        return int(std::count_if(taken.begin(), taken.end(), [](const std::string& c) { return c.rfind("tree", 0) == 0; }));
+    }
+    FakeTreeDebugger debugger;
 };
 
 struct ViewWorld {
