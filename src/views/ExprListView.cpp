@@ -610,18 +610,19 @@ void CExprListView::keyPressEvent(QKeyEvent* e)
 
 void CExprListView::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() != Qt::LeftButton) {
-        e->accept();
+    const bool bRight = e->button() == Qt::RightButton;
+    e->accept();
+    if (e->button() != Qt::LeftButton && !bRight)
         return;
-    }
     setFocus(Qt::MouseFocusReason);
     const int n = GetLineCount();
-    e->accept();
     if (n == 0)
         return;
     const int line = std::clamp(LineFromPoint(e->position().toPoint().y()), 0, n - 1);
+    // A right click chooses the row its context menu acts on, as on the desktop's lists.
     SetCurLine(line);
-    e->accept();
+    if (bRight)
+        return;
     // A click on a node's glyph opens or closes it; one on a more row loads the next page.
     m_bPressActed = false;
     const CValueTree::CRow* pRow = RowAt(line);

@@ -293,6 +293,8 @@ TEST_F(ExprListTest, MouseSelectsAndDoubleClickEdits)
     EXPECT_EQ(watch->m_nCurLine, 1);
     QTest::mouseClick(watch->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, Mid(5)));
     EXPECT_EQ(watch->m_nCurLine, 2) << "below the rows: the trailing row";
+    QTest::mouseClick(watch->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(30, Row(1) + 4));
+    EXPECT_EQ(watch->m_nCurLine, 1) << "a right click chooses the row its menu acts on";
     QTest::keyClick(watch, Qt::Key_Home);
     EXPECT_EQ(watch->m_nCurLine, 0);
     DialogAnswer answer("$x * 2");
