@@ -129,6 +129,56 @@ subtest 'evaluation' => sub {
     is $gui->stdout, "42\n[topic][earlier\n]\n", 'evaluations left $_ and $@ of the script alone';
 };
 
+subtest 'the lists show what the Evaluate dialog shows, stop after stop' => sub {
+    # The lists read special variables, names with a package and plain lexicals without
+    # compiling them in the script's scope each time; the Evaluate dialog's field always does.
+    my $gui = FakeGui->start(script => <<'PL');
+use strict;
+package Counter; our $n = 3; our %h = (k => 1);
+package main;
+my @list = (1, 2);
+my %opt = (a => 1);
+my $outer = 'o';
+sub work {
+    my ($x, @rest) = @_;
+    shift;
+    local ($,, $\) = ('-', '!');
+    "key$x=value" =~ /(\w+)=(\w+)/;
+    $_ = "topic$x"; $! = 2; eval { die "inner$x\n" };
+    my $late = $x; my @rest = (@rest, $late); my $y = $x + $late;
+    my $f = sub { $outer . $x };
+    return work($x - 1, @rest) if $x > 1;
+    return $f->();
+}
+my $r = work(2, 'a', 'b');
+print "$r\n";
+PL
+    my @exprs = ('$_', '@_', '$0', '$1', '$2', '$&', '$.', '$/', '$\\', '$,', '$!', '$@', '$$',
+        '$|', '$^W', '${^GLOBAL_PHASE}', '$Counter::n', '%Counter::h', '@main::ARGV', ' $x ',
+        '@rest', '@list', '%opt', '$outer', '$late', '$y', '$nosuch', '$f', '@x', '%rest');
+    $gui->next_stop;
+    # In the sub (on a line whose statements see two different @rest, and after it), again one
+    # call deeper,
+    # then in the main program.
+    for my $at (['c 13', 'on a line of three declarations'], ['c 15', 'in work'],
+                ['c 13', 'one call deeper, on that line'], ['c 15', 'one call deeper'],
+                ['c 19', 'in the main program']) {
+        $gui->command($at->[0]);
+        $gui->next_stop;
+        my (@list, @dialog);
+        for my $e (@exprs) {
+            $gui->set_watches("$e\x1e$e\x1e\x1e");
+            $gui->command('watches');
+            my ($dialog, $list) = split /\x1e/, $gui->next_stop->[2]{value}, -1;
+            push @dialog, $dialog;
+            push @list, $list;
+        }
+        is_deeply \@list, \@dialog, "$at->[1]: @exprs";
+    }
+    $gui->command('q');
+    $gui->wait_eof;
+};
+
 subtest 'tied containers are shown without running their ties' => sub {
     my $gui = FakeGui->start(script => <<'PL');
 package Counter;

@@ -95,11 +95,11 @@ PL
 subtest 'automatic evaluations stop by themselves; the run goes on' => sub {
     my $gui = FakeGui->start(keep_watches => 1, script => "my \$x = 1;\n\$x++;\n\$x++;\n");
     $gui->next_stop;
-    $gui->set_watches("\x1e1 while 1\t\$x\x1e\x1e");
+    $gui->set_watches("\x1e\$SIG{ALRM} = 'IGNORE'\t1 while 1\t\$x\x1e\x1e");
     $gui->command('s');
     my $stop = $gui->next_stop;
-    is_deeply $stop->[-2], FakeGui::put_msg('Watches', "\x1e(stopped after 1 s)\t1\x1e\x1e"),
-        'the endless watch shows the stopped text, the next one its value';
+    is_deeply $stop->[-2], FakeGui::put_msg('Watches', "\x1eIGNORE\t(stopped after 1 s)\t1\x1e\x1e"),
+        'the endless watch shows the stopped text, even after one that took the alarm; the next one its value';
     $gui->set_watches("\x1e\x1e\x1e");
     for my $e ('1 while 1', '%h = (1, 2); 1 while 1', '@a = (1); 1 while 1', 'eval { 1 while 1 }') {
         $gui->command("e $e");

@@ -54,9 +54,7 @@ sub open_channel {
     }
     return (undef, $err) unless $sock;
     return bless { sock => $sock, buf => '', next_id => 0, nosignal => _socket('MSG_NOSIGNAL'),
-        dontwait => _socket('MSG_DONTWAIT'), eintr => _posix('EINTR'),
-        eagain => { map { defined $_ ? ($_ => 1) : () } _posix('EAGAIN'), _posix('EWOULDBLOCK') },
-    }, $class;
+        dontwait => _socket('MSG_DONTWAIT'), eintr => _posix('EINTR') }, $class;
 }
 
 # The socket library's constants for a stream socket between two processes, or nothing.
@@ -248,7 +246,8 @@ sub _take {
     my ($self, $req) = @_;
     $self->{held} = undef;
     $self->{attention} = 0;     # the answer is the pending command, as a poll of Command
-    my $r = $self->_request($req);
+    # The window answers once the user gives the next command: no looking for it early.
+    my $r = $self->_request($req, 1);
     die Devel::Perlscope::Channel::Broken->new('the window ended the stop: '
         . _error_text($self->{error})) if $self->{error};
     $r = {} unless ref $r eq 'HASH';
@@ -331,9 +330,10 @@ sub _readable {
 }
 
 # Sends one request and returns the result of its answer. An error answer gives undef and is kept
-# in $self->{error}; the channel stays usable. A broken channel dies with a Broken object.
+# in $self->{error}; the channel stays usable. A broken channel dies with a Broken object. With
+# $later the answer is not looked for before the blocking read (see _fill).
 sub _request {
-    my ($self, $req) = @_;
+    my ($self, $req, $later) = @_;
     my $s = $self->{sock} or die Devel::Perlscope::Channel::Broken->new('closed');
     my $id = $self->{next_id}++;
     $req->{id} = $id;
@@ -362,21 +362,24 @@ sub _request {
             $self->{error} = $msg->{error};
             return exists $msg->{result} ? $msg->{result} : undef;
         }
-        $self->_fill;
+        $self->_fill($later);
     }
 }
 
 sub _fill {
-    my ($self) = @_;
-    # The window usually answers within a fraction of a millisecond: look for the answer a few
-    # times before sleeping in the read, which saves a wake-up on every exchange of a stop.
-    for (1 .. SPIN_TRIES) {
-        my $n = recv($self->{sock}, my $chunk, 65536, $self->{dontwait});
-        if (defined $n && length $chunk) {
+    my ($self, $later) = @_;
+    # The window usually answers a request within a fraction of a millisecond: look for the
+    # answer a few times before sleeping in the read, which saves a wake-up on such an exchange.
+    # $! is not looked at meanwhile (reading it formats the error's text): an end of stream
+    # ends the looking, an error other than "nothing yet" is met again by the read.
+    unless ($later) {
+        for (1 .. SPIN_TRIES) {
+            my $n = recv($self->{sock}, my $chunk, 65536, $self->{dontwait});
+            next unless defined $n;
+            last unless length $chunk;
             $self->{buf} .= $chunk;
             return;
         }
-        last if !defined $n && !$self->{eagain}{0 + $!} && $! != $self->{eintr};
     }
     while (1) {
         my $n = sysread($self->{sock}, $self->{buf}, 65536, length $self->{buf});

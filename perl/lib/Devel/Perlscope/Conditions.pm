@@ -11,6 +11,8 @@ package DB;
 # "no overloading" (addresses of references), set as the pragmas set them
 BEGIN { $^H |= 0x600 | 0x01000000; ${^WARNING_BITS} = "\x55" x 32 }
 
+require Devel::Perlscope::Lexicals;
+
 our ($single, $signal, $trace, $frame, $want_list, $evalarg, $evalpkg, $evalwarn, $stop_file,
      $stop_line);
 our $compiled;      # the code run_code runs instead of compiling $evalarg
@@ -82,7 +84,7 @@ sub cond_run {
         $pad = $call->[0];
         return unless $pad && 0 + \$pad->[0] == $args && defined $e->{cv}
             && $cv_depth->($e->{cv_at}) == $call->[1];
-        return if $e->{clone} && Devel::Perlscope::Conditions::frame_kind() ne 'sub';
+        return if $e->{clone} && (Devel::Perlscope::Lexicals::stop_frame())[0] ne 'sub';
     }
     local @cond_refs;
     if ($e->{mixed}) {
@@ -109,7 +111,7 @@ sub cond_prepare {
     $e = $cond_at{$stop_file}{$stop_line} = { text => $evalarg, prepares => 0 }
         unless $e && $e->{text} eq $evalarg;
     return if $e->{slow};
-    my $kind = Devel::Perlscope::Conditions::frame_kind();
+    my ($kind) = Devel::Perlscope::Lexicals::stop_frame();
     if (!$kind || $evalarg =~ $unfit || ++$e->{prepares} > MAX_PREPARES) {
         %$e = (text => $evalarg, slow => 1);
         return;
@@ -294,8 +296,6 @@ sub cond_declarations {
     return prelude() . $decl . "package $evalpkg; ";
 }
 
-sub cond_quiet { }
-
 # Compiles $text, which gives a sub; the sub or undef. Warnings go nowhere; "exit" and "exec"
 # call the overrides that refuse them, as they do when the condition is evaluated.
 sub cond_eval {
@@ -303,7 +303,7 @@ sub cond_eval {
     my $code;
     {
         local $SIG{__DIE__};
-        local $SIG{__WARN__} = \&cond_quiet;
+        local $SIG{__WARN__} = \&drop_warning;
         local *CORE::GLOBAL::exit = \&refuse_exit;
         local *CORE::GLOBAL::exec = \&refuse_exec;
         $code = eval $text;
@@ -364,39 +364,6 @@ sub cond_plain {
         return [sort keys %globals];
     });
     return $globals;
-}
-
-# Makes the reference in $$ref weak, when this perl can: a pad kept here must not keep a sub
-# that is gone (and what it captured) alive.
-sub weaken_ref {
-    my ($ref) = @_;
-    local $SIG{__WARN__} = \&cond_quiet;    # experimental in this perl
-    &{'builtin::weaken'}($$ref);
-}
-
-package Devel::Perlscope::Conditions;
-
-BEGIN { $^H |= 0x602; ${^WARNING_BITS} = "\x55" x 32 }
-
-my $db_frame = 1;   # how far up DB::DB was found last time
-
-# The frame the stop stands in: 'main' for the main program, 'sub' for a sub called with its own
-# @_, '' for anything else (a string eval, a required file, a sub called as "&name;"). DB::DB's
-# frame is the innermost one called from outside package DB; the stop stands in the frame above
-# it, or in an eval {} there, which runs in its sub's pad. (caller() in this package leaves
-# @DB::args alone.)
-sub frame_kind {
-    my $k = $db_frame;
-    unless ((caller $k // 'DB') ne 'DB' && (caller $k - 1) eq 'DB') {
-        for ($k = 1; (caller $k // '') eq 'DB'; $k++) { }
-        return '' unless defined caller $k;
-        $db_frame = $k;
-    }
-    for (my $i = $k + 1; ; $i++) {
-        my @c = caller $i or return 'main';
-        next if $c[3] eq '(eval)' && !defined $c[6] && !$c[7];
-        return $c[3] ne '(eval)' && $c[4] ? 'sub' : '';
-    }
 }
 
 1;

@@ -2,6 +2,14 @@
 # window's expressions, breakpoint conditions and console statements, with their value texts
 # (Devel::Perlscope::Format). Compiled when the first stop has been reported. Part of package DB,
 # with the state of Devel::Perlscope::Session; nothing run from here can end the script.
+
+# A string eval run from here sees no lexicals: not the script's, which perl gives to an eval
+# compiled in package DB, and none of ours. Used for the expressions of the lists that cannot
+# name a lexical (compiled once, see list_code) and by Devel::Perlscope::Frames, which binds a
+# frame's lexicals by name; @_ is the caller's.
+package Devel::Perlscope::Unscoped;
+sub run { eval $DB::unscoped_code }
+
 package DB;
 
 # strict and all warnings: the bits the pragmas set, set without loading them
@@ -11,6 +19,7 @@ require Devel::Perlscope::Format;
 
 # See Devel::Perlscope::Session.
 our ($chan, $evalarg, $evalpkg, $evalhints, $evalhh, $evalwarn, @saved, $watch_request);
+our $unscoped_code;     # the text Devel::Perlscope::Unscoped::run compiles
 
 # Evaluation in the script's scope. A string eval compiled in package DB sees the lexicals of the
 # innermost frame outside package DB; the prelude gives it the script's package, pragmas and
@@ -29,11 +38,16 @@ our $frame = 0;         # run_code evaluates in this frame of the call stack (Fr
 our $compiled;          # run_code runs this code instead of compiling $evalarg (Conditions.pm)
 our $quiet = 1;         # run_code drops the warnings of what it runs
 our $limit = 0;         # run_code stops what it runs after this many seconds (0: no limit)
+our $in_lists = 0;      # the expressions of the lists are evaluated (see list_texts)
 
 # How run_code ends what it runs early: the alarm (with $limit) or the window's Break.
 our $timed_out;         # the alarm fired
 our $interrupted;       # a Break was taken
 my $cut = \'cut short';  # what the handlers die with
+
+# The guards under which run_code runs code (see with_guards), set once for all of the lists.
+our $guarded = 0;       # they are set
+our $guarded_run;       # what with_guards runs under them
 
 # Runs $evalarg in the script's scope (in scalar context unless $want_list). Returns (1, values)
 # or (0, error). An exit or exec in it dies instead of ending the script: the plain words reach
@@ -45,34 +59,70 @@ sub run_code {
     if ($evalarg =~ /\b(?:CORE\s*::\s*(exit|exec|dump)|_(exit))\b/) {
         return (0, ($1 || $2) . ' is not run from an evaluation');
     }
+    if (!$guarded) {
+        local $guarded_run = \&run_code;
+        return &with_guards;
+    }
+    my $code = $compiled || ($in_lists && !$frame ? &list_code : undef);
     my (@v, $err);
     ($timed_out, $interrupted) = (0, 0);
-    {
-        local $SIG{__DIE__};
-        local $SIG{__WARN__} = $quiet ? sub { } : undef;
-        local *CORE::GLOBAL::exit = \&refuse_exit;
-        local *CORE::GLOBAL::exec = \&refuse_exec;
-        # Re-armed each time: code that catches the die gets it again a second later.
-        local $SIG{ALRM} = sub { $timed_out = 1; alarm 1; die $cut };
-        local $DB::interruptible = 1;
-        my $async = $chan ? $chan->set_async(1) : 0;
-        # The outer eval takes a cut that comes after the inner one has ended.
-        eval {
-            alarm $limit if $limit;
-            if ($compiled)     { $v[0] = eval { &$compiled } }
-            elsif ($frame)     { @v = $want_list ? run_in_frame(1) : scalar run_in_frame(0) }
-            elsif ($want_list) { @v = eval prelude() . $evalarg . "\n;" }
-            else               { $v[0] = eval prelude() . $evalarg . "\n;" }
-            $err = $@;
-            alarm 0;
-            $DB::interruptible = 0;
-        };
-        alarm 0;
+    # The outer eval takes a cut that comes after the inner one has ended.
+    eval {
+        $DB::interruptible = 1;
+        alarm $limit if $limit;
+        if ($code)         { if ($want_list) { @v = eval { &$code } } else { $v[0] = eval { &$code } } }
+        elsif ($frame)     { @v = $want_list ? run_in_frame(1) : scalar run_in_frame(0) }
+        elsif ($want_list) { @v = eval prelude() . $evalarg . "\n;" }
+        else               { $v[0] = eval prelude() . $evalarg . "\n;" }
+        $err = $@;
+        alarm 0 if $limit;
         $DB::interruptible = 0;
-        $chan->set_async($async) if $chan;
-    }
+    };
+    alarm 0 if $limit;
+    $DB::interruptible = 0;
+    # What was compiled for the lists only reads variables: only other code may change the guards.
+    set_guards() if $in_lists && !$code && !guards_hold();
     return (0, $cut) if $interrupted || $timed_out;
     return ref $err || length $err ? (0, $err) : (1, @v);
+}
+
+# Runs &$guarded_run (@_ the script's) with the guards of what run_code runs: the script's die
+# handler out, warnings dropped unless $quiet is off, exit and exec refused, the alarm ending it,
+# and the channel's signal on, so that a Break ends it. Returns what it returns, in list context.
+sub with_guards {
+    local ($SIG{__DIE__}, $SIG{__WARN__}, $SIG{ALRM}, *CORE::GLOBAL::exit, *CORE::GLOBAL::exec);
+    local $guarded = 1;
+    set_guards();
+    my $async = $chan ? $chan->set_async(1) : 0;
+    my @r = &$guarded_run;
+    $chan->set_async($async) if $chan;
+    return @r;
+}
+
+sub set_guards {
+    $SIG{__DIE__} = undef;
+    $SIG{__WARN__} = $quiet ? \&drop_warning : undef;
+    *CORE::GLOBAL::exit = \&refuse_exit;
+    *CORE::GLOBAL::exec = \&refuse_exec;
+    $SIG{ALRM} = \&on_alarm;
+}
+
+# Whether the guards are still as set_guards set them: an expression may have changed them.
+sub guards_hold {
+    my $warn = $SIG{__WARN__};
+    return !defined $SIG{__DIE__} && ($quiet ? ref $warn && $warn == \&drop_warning : !defined $warn)
+        && ref $SIG{ALRM} && $SIG{ALRM} == \&on_alarm
+        && defined &CORE::GLOBAL::exit && \&CORE::GLOBAL::exit == \&refuse_exit
+        && defined &CORE::GLOBAL::exec && \&CORE::GLOBAL::exec == \&refuse_exec;
+}
+
+sub drop_warning { }
+
+# Re-armed each time: code that catches the die gets it again a second later.
+sub on_alarm {
+    $timed_out = 1;
+    alarm 1;
+    die $cut;
 }
 
 # Called by the attention signal's handler while run_code runs: a "break" from the window ends
@@ -150,27 +200,90 @@ sub update_watches {
     $chan->put(M_WATCHES, &watch_values);
 }
 
+our @lists;         # the expressions of fields 1-3 of the request record, while list_texts runs
+our $scope_key;     # while list_texts runs: the stop's package and pragmas (see list_code)
+
 # The values record for the request record $watch_request (see update_watches).
 sub watch_values {
-    my @fields = split /\x1e/, $watch_request, -1;
-    my @out;
+    my @split = split /\x1e/, $watch_request, -1;
+    my @fields = map { defined $split[$_] ? $split[$_] : '' } 0 .. 3;
+    my $first = '';
+    if (length $fields[0]) {
+        local $limit = 0;
+        $evalarg = $fields[0];
+        $first = Devel::Perlscope::Format::one_line(&evaluate);
+    }
+    local @lists = @fields[1 .. 3];
+    local $limit = WATCH_LIMIT;
+    local $quiet = 1;
+    local $guarded_run = \&list_texts;
+    return join(LIST_SEPARATOR, $first, (length join('', @lists) ? &with_guards : ('', '', '')));
+}
+
+# The value texts of the lists in @lists, one field each, under the guards of with_guards set up
+# once for all of them.
+sub list_texts {
+    local $in_lists = 1;
+    local $scope_key = join "\0", $evalpkg, $evalhints || 0,
+        defined $evalwarn ? unpack('H*', $evalwarn) : '',
+        $evalhh ? map { ($_, defined $evalhh->{$_} ? $evalhh->{$_} : '') } sort keys %$evalhh : ();
     my $until = time + STOP_BUDGET;
-    for my $k (0 .. 3) {
-        my $field = defined $fields[$k] ? $fields[$k] : '';
+    my @out;
+    for my $field (@lists) {
         my @values;
-        if (length $field) {
-            local $limit = $k == 0 ? 0 : WATCH_LIMIT;
-            # Field 0 is one expression (the evaluate dialog's); the others are lists.
-            for my $e ($k == 0 ? ($field) : split(/\t/, $field, -1)) {
-                $evalarg = $e;
-                push @values, !length $e ? ''
-                    : $limit && time >= $until ? STOPPED_TEXT
-                    : Devel::Perlscope::Format::one_line(&evaluate);
-            }
+        for my $e (split /\t/, $field, -1) {
+            $evalarg = $e;
+            push @values, !length $e ? '' : time >= $until ? STOPPED_TEXT
+                : Devel::Perlscope::Format::one_line(&evaluate);
         }
         push @out, join(EXPR_SEPARATOR, @values);
     }
-    return join(LIST_SEPARATOR, @out);
+    return @out;
+}
+
+# What the lists' expressions of two forms are compiled to, instead of being compiled in the
+# script's scope at every stop:
+# - Expressions that cannot name a lexical: special variables ($_ $0 $1 $& $/ ${^NAME} $^W @_
+#   %ENV...) and names with a package ($main::x). Each is compiled once per package and pragmas
+#   of the stop and per context, as a sub that sees no lexicals (Unscoped), with the prelude of
+#   any evaluation; called with "&", it sees the script's @_.
+# - A lexical by its name, read in scalar context ($x, or \@x and \%h as evaluate asks for @x
+#   and %h): a sub that gives the variable the name stands for at the stop, found in the running
+#   sub's pad (Devel::Perlscope::Lexicals), or the string eval when that cannot be told.
+my $unscoped = qr/\A\s*(?:[\$\@%](?:[!"#\$%&'()*+,.\/:;<=>?\@\[\\\]^`|~-]|[0-9]+|\^[A-Z\[\\\]^_?]
+                            |\{\^[A-Za-z_]\w*\}|(?:[A-Za-z_]\w*)?(?:::\w+)+)
+                      |[\$\@%]_)\s*\z/x;
+my $lexical = qr/\A\s*(?:(\$)|\\\s*([\@%]))([A-Za-z_]\w*)\s*\z/;
+my %form;               # expression => ['unscoped'] or ['lexical', its name, by reference] or []
+my %list_code;          # "context, expression, scope key" => the compiled sub, or 0: it does not compile
+BEGIN { $DB::{MAX_LIST_CODE} = \1000 }    # compiled subs and expressions kept, a constant sub
+
+# The sub that gives the value of $evalarg in the context of $want_list, or undef when it has to
+# be compiled in the script's scope. Called with "&": @_ is the script's.
+sub list_code {
+    my $form = $form{$evalarg};
+    if (!$form) {
+        %form = () if keys %form >= MAX_LIST_CODE;
+        # "my $_" was allowed before perl 5.24.
+        $form = $form{$evalarg} = $evalarg =~ $unscoped && ($] >= 5.024 || $evalarg !~ /_/)
+            ? ['unscoped'] : $evalarg =~ $lexical ? ['lexical', ($1 || $2) . $3, !$1] : [];
+    }
+    return undef unless @$form;
+    if ($form->[0] eq 'lexical') {
+        return undef if $want_list;
+        load('Devel/Perlscope/Lexicals.pm') unless defined &lexical_ref;
+        my $ref = lexical_ref($form->[1]) or return undef;
+        return $form->[2] ? sub { $ref } : sub { $$ref };
+    }
+    my $key = join "\0", $want_list ? 'l' : 's', $evalarg, $scope_key;
+    my $code = $list_code{$key};
+    if (!defined $code) {
+        %list_code = () if keys %list_code >= MAX_LIST_CODE;
+        local $^P = 0;
+        local $unscoped_code = 'sub { ' . prelude() . $evalarg . "\n;}";
+        $code = $list_code{$key} = Devel::Perlscope::Unscoped::run() || 0;
+    }
+    return $code || undef;
 }
 
 # Evaluated like a watch; a condition that dies counts as true, so a typo does not hide a stop.

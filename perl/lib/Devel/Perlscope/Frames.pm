@@ -4,18 +4,15 @@
 # through B's XS code (at the recursion depth of that frame, the names in scope at the statement
 # where it stands), and bound by name for the evaluation. Compiled when a frame is first chosen.
 
-# The evaluation itself is compiled here, in a scope with no lexicals of its own, so that only
-# the names bound to the frame's lexicals are seen; @_ is the frame's @_.
-package Devel::Perlscope::FrameEval;
-sub run { eval $DB::frame_code }
-
+# The evaluation itself is compiled by Devel::Perlscope::Unscoped (Eval.pm), in a scope with no
+# lexicals, so that only the names bound to the frame's lexicals are seen; @_ is the frame's @_.
 package DB;
 
 # strict vars and subs (not refs: the bindings are made in the symbol table), all warnings, set as
 # the pragmas set them
 BEGIN { $^H |= 0x600; ${^WARNING_BITS} = "\x55" x 32 }
 
-our ($frame, $frame_code, $stop_file, $stop_line, $evalarg);
+our ($frame, $unscoped_code, $stop_file, $stop_line, $evalarg);
 our %frame_at;      # the chosen frame: pkg, hints, hh, warn, vars (name => ref), args, file, line
 
 BEGIN {
@@ -168,9 +165,9 @@ sub run_in_frame {
     for my $name (keys %$vars) {
         *{ FRAME_VARS . '::' . substr($name, 1) } = $vars->{$name};
     }
-    local $frame_code = frame_prelude() . $evalarg . "\n;";
-    return $want_list ? Devel::Perlscope::FrameEval::run(@{ $frame_at{args} })
-                      : scalar Devel::Perlscope::FrameEval::run(@{ $frame_at{args} });
+    local $unscoped_code = frame_prelude() . $evalarg . "\n;";
+    return $want_list ? Devel::Perlscope::Unscoped::run(@{ $frame_at{args} })
+                      : scalar Devel::Perlscope::Unscoped::run(@{ $frame_at{args} });
 }
 
 1;
