@@ -281,6 +281,30 @@ for my $case (@condition_cases) {
     };
 }
 
+# Perl drops the arguments a sub has shifted off once something takes a reference to its @_;
+# the call stack, which shows them, must not lose them to a condition.
+subtest 'a condition in a sub leaves the arguments it shifted off to the call stack' => sub {
+    my $gui = FakeGui->start(script => <<'PL');
+sub inner {
+    my $v = shift;
+    return $v + 1;
+}
+inner($_, 'x') for 1 .. 4;
+PL
+    $gui->next_stop;
+    $gui->command('b 3 $v >= 2');
+    $gui->next_stop;
+    # The first hit evaluates the condition as any expression; the later ones run it compiled.
+    for my $v (2, 3) {
+        $gui->command('c');
+        $gui->next_stop;
+        $gui->command('T');
+        is $gui->next_stop->[1]{args}[0], qq{main::inner($v, "x")\x1emain\x1e}, "the call with $v";
+    }
+    $gui->command('q');
+    $gui->wait_eof;
+};
+
 # A value the condition reads runs code of the script: the time limit ends it (it holds) and the
 # script's code runs at every hit as it would with the condition evaluated each time.
 subtest 'tied values and slow subs: the time limit still ends the condition' => sub {

@@ -39,8 +39,8 @@ BEGIN {
 #   main     1: it stands in the main program; else in a sub called with its own @_
 #   slots    per lexical it names, in order: [in the main program's pad (1) or the sub's (0),
 #            index in that pad]; index, the indexes alone; mixed, some are in each pad
-#   cv       the sub (weak); cv_at, a reference to its address (for B); clone, it is a closure
-#   pads     address of a call's @_ => [that call's pad (weak), the sub's depth then]
+#   cv       the sub (weak; never a closure); cv_at, a reference to its address (for B)
+#   pads     the sub's depth => its pad at that depth (weak)
 #   main_pad the main program's pad, for the main program or when a slot is in it
 #   lean     for a condition that only reads variables and compares, computes and tests their
 #            values: the compiled sub, without warnings, that runs without the time limit, or
@@ -72,19 +72,16 @@ sub cond_run {
     my $e = $cond_at{$stop_file}{$stop_line};
     return unless $e && $e->{code} && $e->{text} eq $evalarg;
     # The statement is the flagged one of the sub (or the main program) the condition was
-    # compiled in; the call is told by its @_, which is its pad's first entry (called as
-    # "&name;", it would be the caller's, at another depth, or a sibling closure's: those have
-    # their own @_).
+    # compiled in, and the sub is no closure: the call is the sub's innermost one, whose pad is the
+    # one at the sub's depth (none when the sub is not running: the file was compiled again). The
+    # call is not told by its @_: a reference to @_ makes perl drop the arguments the sub has
+    # shifted off, which the call stack still shows.
     my $pad;
     if ($e->{main}) {
         $pad = $e->{main_pad};
     } else {
-        my $args = 0 + \@_;
-        my $call = $e->{pads}{$args} or return;
-        $pad = $call->[0];
-        return unless $pad && 0 + \$pad->[0] == $args && defined $e->{cv}
-            && $cv_depth->($e->{cv_at}) == $call->[1];
-        return if $e->{clone} && (Devel::Perlscope::Lexicals::stop_frame())[0] ne 'sub';
+        return unless defined $e->{cv};
+        $pad = $e->{pads}{ $cv_depth->($e->{cv_at}) } or return;
     }
     local @cond_refs;
     if ($e->{mixed}) {
@@ -111,14 +108,15 @@ sub cond_prepare {
     $e = $cond_at{$stop_file}{$stop_line} = { text => $evalarg, prepares => 0 }
         unless $e && $e->{text} eq $evalarg;
     return if $e->{slow};
-    my ($kind) = Devel::Perlscope::Lexicals::stop_frame();
+    my ($kind, $name) = Devel::Perlscope::Lexicals::stop_frame();
     if (!$kind || $evalarg =~ $unfit || ++$e->{prepares} > MAX_PREPARES) {
         %$e = (text => $evalarg, slow => 1);
         return;
     }
     my $scope = &cond_scope;
+    # A closure's calls are not told apart from its siblings' by the name of their frame.
     if (!$scope || ($scope->{main} ? 'main' : 'sub') ne $kind
-        || !$scope->{main} && 0 + \$scope->{pad}[0] != 0 + \@_) {
+        || !$scope->{main} && ($scope->{clone} || !defined &$name || \&$name != $scope->{cv})) {
         %$e = (text => $evalarg, slow => 1);
         return;
     }
@@ -141,14 +139,14 @@ sub cond_prepare {
         return;
     }
     if (!$e->{cv} || $e->{cv} != $scope->{cv}) {
-        @$e{qw(cv cv_at clone pads)} = ($scope->{cv}, \(0 + $scope->{cv}), $scope->{clone}, {});
+        @$e{qw(cv cv_at pads)} = ($scope->{cv}, \(0 + $scope->{cv}), {});
         weaken_ref(\$e->{cv});
     }
     my $pads = $e->{pads};
-    for my $k (keys %$pads) { delete $pads->{$k} unless defined $pads->{$k}[0] }
+    for my $k (keys %$pads) { delete $pads->{$k} unless defined $pads->{$k} }
     %$pads = () if keys %$pads >= MAX_PADS;
-    my $call = $pads->{0 + \@_} = [$scope->{pad}, $scope->{depth}];
-    weaken_ref(\$call->[0]);
+    $pads->{ $scope->{depth} } = $scope->{pad};
+    weaken_ref(\$pads->{ $scope->{depth} });
 }
 
 # Where the statement stands, as B sees it: the condition compiled in the script's scope (never
