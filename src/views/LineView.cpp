@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -127,6 +128,24 @@ void CLineView::DrawRightMargin(CDC& dc, const RECT& cell, int line)
         DrawMarks(dc, cell, pList, GetRightMarks(line), cell.left);
 }
 
+namespace {
+// The first boundary between user-perceived characters at or after nAt (text.size() at most): a
+// piece of text drawn alone must not end inside one. Looked for in a few units around nAt, not
+// in the whole text.
+qsizetype GraphemeBoundaryFrom(const QString& text, qsizetype nAt)
+{
+    constexpr qsizetype kAround = 32;
+    const qsizetype nBase = std::max<qsizetype>(0, nAt - kAround);
+    const qsizetype nLength = std::min(text.size(), nAt + kAround) - nBase;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData() + nBase, nLength);
+    finder.setPosition(nAt - nBase);
+    if (finder.isAtBoundary())
+        return nAt;
+    const qsizetype next = finder.toNextBoundary();
+    return next < 0 ? nBase + nLength : nBase + next;
+}
+}
+
 void CLineView::DrawLine(CDC& dc, const RECT& row, int line, int hScroll)
 {
     const QFont oldFont = dc.SelectFont(m_font);
@@ -177,11 +196,19 @@ void CLineView::DrawLine(CDC& dc, const RECT& row, int line, int hScroll)
                     continue;
                 dc.SetTextColor(foregrounds[k]);
                 dc.SetBkColor(backgrounds[k]);
-                stops[0] = tab - (x - x0) % tab;
-                for (int i = 1; i < 64; ++i)
-                    stops[i] = stops[i - 1] + tab;
-                x += TabbedTextOut(dc, x, row.top, DecodeBytes(std::string_view(s).substr(from, n), bUtf8),
-                                   64, stops, x);
+                // In pieces of about what the width left can show, so that a long line costs what
+                // its visible part costs: only the text drawn is shaped.
+                const QString run = DecodeBytes(std::string_view(s).substr(from, n), bUtf8);
+                qsizetype at = 0;
+                while (at < run.size() && x < text.right) {
+                    const qsizetype nFit = 2 * qsizetype((text.right - x) / std::max(1, m_nCharWidth)) + 16;
+                    const qsizetype end = run.size() - at <= nFit ? run.size() : GraphemeBoundaryFrom(run, at + nFit);
+                    stops[0] = tab - (x - x0) % tab;
+                    for (int i = 1; i < 64; ++i)
+                        stops[i] = stops[i - 1] + tab;
+                    x += TabbedTextOut(dc, x, row.top, run.mid(at, end - at), 64, stops, x);
+                    at = end;
+                }
             }
         }
         if (x < text.right)

@@ -155,6 +155,26 @@ TEST_F(LinePainting, TabStopsCountFromColumnZeroWhateverTheRunAndScroll)
     }
 }
 
+// A long line is drawn in pieces of about the width left: what shows must be what the whole
+// line drawn at once shows, scrolled or not (tabs, and characters of two UTF-8 bytes, in it).
+TEST_F(LinePainting, ALongLineShowsWhatItsBeginningShows)
+{
+    view.nTab = 4;
+    const std::string unit = "ab\tc\xc3\xa9 ";   // 7 columns, 6 characters
+    std::string whole, beginning;
+    for (int i = 0; i < 2000; ++i)
+        whole += unit;
+    // Wider than the view by two units, and short enough to be drawn in one piece.
+    for (int i = 0; i < (200 / col) / 7 + 2; ++i)
+        beginning += unit;
+    Show({whole, beginning});
+    for (int hScroll : {0, 5 * col}) {
+        view.OnHScrollTo(SB_THUMBPOSITION, hScroll);
+        const QImage img = view.Grab();
+        EXPECT_EQ(img.copy(Row(0)), img.copy(Row(1)).copy()) << "scrolled by " << hScroll << " pixels";
+    }
+}
+
 TEST_F(LinePainting, MarginsMarksAndTheAreaBelowTheText)
 {
     const CImageList marks = TestMarks();
