@@ -19,4 +19,6 @@ void SetFrameLinePane(int nLine);
 void SetControlId(QWidget* pWnd, UINT nID);
 UINT GetControlId(const QWidget* pWnd);
 // The first descendant of the main frame with identifier nID; null without a frame or window.
+// The window found is remembered: it stays the answer while it lives and stays under the frame,
+// until SetControlId gives a window an identifier.
 QWidget* FindFrameWindow(UINT nID);
