@@ -14,7 +14,8 @@ constexpr UINT ID_STATUS_LINE_DBLCLK = ID_EDIT_GOTO_LINE;
 class CMainStatusBar : public QStatusBar {
 public:
     explicit CMainStatusBar(QWidget* pParent = nullptr);
-    // Pane 0 is the message area (showMessage); panes 1 and 2 are labels, right-aligned.
+    // Pane 0 is the message area (showMessage); panes 1 and 2 are labels, right-aligned, as
+    // wide as their text (at least 80 pixels).
     QLabel* GetPane(int nPane) const;
     void SetPaneText(int nPane, const QString& text);
     QString GetPaneText(int nPane) const;
@@ -22,6 +23,7 @@ public:
     QRect GetPaneRect(int nPane) const;
 
 protected:
+    void changeEvent(QEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:

@@ -55,17 +55,27 @@ TEST(ExprBars, CreationAndFontsAfterAnOptionsChange)
     EXPECT_GT(inside.height(), 180);
 }
 
-TEST(MainStatusBar, DoubleClickOnTheLinePaneOnly)
-{
+namespace {
+// A frame with the status bar, its panes 1 and 2 given texts, on screen.
+struct MainStatusBarTest : ::testing::Test {
+    void SetUp() override
+    {
+        bar = new CMainStatusBar;
+        frame.setStatusBar(bar);
+        bar->SetPaneText(1, "Ln 12");
+        bar->SetPaneText(2, "Ready");
+        frame.resize(600, 300);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    }
     ViewWorld world;
     FakeFrame frame;
-    auto* bar = new CMainStatusBar;
-    frame.setStatusBar(bar);
-    bar->SetPaneText(1, "Ln 12");
-    bar->SetPaneText(2, "Ready");
-    frame.resize(600, 300);
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    CMainStatusBar* bar = nullptr;   // owned by the frame
+};
+}
+
+TEST_F(MainStatusBarTest, DoubleClickOnTheLinePaneOnly)
+{
     EXPECT_EQ(bar->GetPaneText(1), "Ln 12");
     const QPoint panes[] = {bar->GetPaneRect(0).center(), bar->GetPaneRect(2).center(), bar->GetPaneRect(1).center()};
     for (const QPoint& pt : panes)
@@ -73,4 +83,38 @@ TEST(MainStatusBar, DoubleClickOnTheLinePaneOnly)
     QCoreApplication::sendPostedEvents(&frame);
     EXPECT_EQ(frame.posted, std::vector<UINT>({ID_STATUS_LINE_DBLCLK})) << "only pane 1 posts";
     EXPECT_NE(bar->GetPaneRect(1), bar->GetPaneRect(2));
+}
+
+// A new line number or state word of the same size repaints its pane only: the window is not
+// laid out again (which a label that may change size has it do at every text). A longer text
+// still gets the room it needs, and gives it back.
+TEST_F(MainStatusBarTest, APaneTextOfTheSameSizeLaysOutNothing)
+{
+    ProcessEvents();
+    struct LayoutCounter : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            n += e->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } counter;
+    bar->installEventFilter(&counter);
+    frame.installEventFilter(&counter);
+    bar->SetPaneText(1, "Ln 13");
+    bar->SetPaneText(2, "Ready");
+    ProcessEvents();
+    EXPECT_EQ(counter.n, 0);
+    EXPECT_EQ(bar->GetPaneText(1), "Ln 13");
+
+    const QString wide = QStringLiteral("a word much wider than the least width of a pane");
+    const int nWide = bar->GetPane(2)->fontMetrics().horizontalAdvance(wide);
+    bar->SetPaneText(2, wide);
+    ProcessEvents();
+    EXPECT_GE(bar->GetPane(2)->width(), nWide);
+    bar->SetPaneText(2, "Busy");
+    ProcessEvents();
+    EXPECT_LT(bar->GetPane(2)->width(), nWide);
+    bar->removeEventFilter(&counter);
+    frame.removeEventFilter(&counter);
 }
