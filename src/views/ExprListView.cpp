@@ -211,8 +211,39 @@ void CExprListView::DrawLeftMargin(CDC& dc, const RECT& cell, int line)
     dc.FillSolidRect(cell, hasFocus() && line == m_nCurLine ? GetTextColor() : GetBackColor());
 }
 
+std::string CExprListView::RowLook(int line)
+{
+    // A letter for the kind of row (b below the rows, t the trailing row, r a tree row), one
+    // for the selection (s selected, n not), then a tree row's text.
+    if (line >= GetLineCount())
+        return "b";
+    std::string look = line == m_nCurLine && hasFocus() ? "s" : "n";
+    if (line == GetTrailingRow() && HasTrailingRow())
+        return "t" + look;
+    std::string text;
+    GetLineText(line, text);
+    return "r" + look + text;
+}
+
+void CExprListView::InvalidateChangedRows()
+{
+    const int nLast = std::min(GetLastVisibleLine(), GetLineCount());
+    for (int line = std::max(0, GetTopLine()); line <= nLast; ++line) {
+        const auto it = m_drawnRows.find(line);
+        if (it == m_drawnRows.end() || it->second != RowLook(line))
+            InvalidateLine(line);
+    }
+}
+
 void CExprListView::DrawLine(CDC& dc, const RECT& row, int line, int hScroll)
 {
+    // What the row shows once painted in full; a row painted in part may still show older text.
+    if ((QRegion(ToQRect(row) & viewport()->rect()) - dc.GetClipRegion()).isEmpty())
+        m_drawnRows[line] = RowLook(line);
+    else
+        m_drawnRows.erase(line);
+    if (line >= GetLineCount())   // the space below the rows: the rows that were there are gone
+        m_drawnRows.erase(m_drawnRows.upper_bound(line), m_drawnRows.end());
     if (line != GetTrailingRow() || !HasTrailingRow()) {
         CLineView::DrawLine(dc, row, line, hScroll);
         return;
@@ -343,7 +374,7 @@ void CExprListView::SetValues(const std::string& strReply)
     // are asked for once it has been answered.
     if (m_tree.HasOpenNodes())
         QCoreApplication::postEvent(this, new CCommandEvent(ID_EXPR_TREE_REFRESH));
-    viewport()->update();
+    InvalidateChangedRows();
 }
 
 void CExprListView::SetTreeRoots()
@@ -386,7 +417,7 @@ void CExprListView::RefreshTree()
         return;
     m_bRefreshing = false;
     GetLineCount();   // clamps the current line to the rows
-    viewport()->update();
+    InvalidateChangedRows();
 }
 
 void CExprListView::ExpandRow(int line)

@@ -8,6 +8,7 @@
 #include "doc/ValueTree.h"
 #include "platform/CmdTarget.h"
 #include "views/LineView.h"
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
                       COLORREF& fill) override;
     // The trailing row is a filled row with a dotted placeholder box.
     void DrawLine(CDC& dc, const RECT& row, int line, int hScroll) override;
+    // Repaints the rows on screen whose look (RowLook) differs from what they show: new values
+    // at a stop repaint the rows whose values changed, not the whole list.
+    void InvalidateChangedRows();
     // A narrow margin keeps the text off the list's edge; it takes the row's colours.
     int GetLeftMarginWidth() override { return 4; }
     void DrawLeftMargin(CDC& dc, const RECT& cell, int line) override;
@@ -124,6 +128,9 @@ private:
     // The tree's roots again from the names, values and returned values.
     void SetTreeRoots();
     const CValueTree::CRow* RowAt(int line) const;
+    // What decides the pixels of a row besides the list's colours and scrolling: its text, or
+    // the trailing row, or the space below the rows, and whether it is selected.
+    std::string RowLook(int line);
     // Moves to the node a cycle's row links to; false for another row.
     bool FollowLink(int line);
     bool TreeKey(QKeyEvent* e);
@@ -131,6 +138,8 @@ private:
     bool m_bRefreshing = false;   // a RefreshTree runs (its waits serve events)
     bool m_bRefreshAgain = false; // new values came while it ran
     CValueTree m_tree;
+    std::map<int, std::string> m_drawnRows;   // by row: the look it shows, for rows last painted
+                                              // in full
     void AddToList(UINT nListId, bool bWatch);
     // Whether the active document's debugger can take a command now (else it has signalled).
     bool CheckChannel() const;

@@ -2,6 +2,7 @@
 // density) that views draw marks from. GetMarkImageList is the process's list of margin marks.
 #pragma once
 #include <QIcon>
+#include <QPixmap>
 #include <QRect>
 #include <QSize>
 #include <vector>
@@ -18,13 +19,22 @@ public:
     int GetImageCount() const { return int(m_images.size()); }
     QSize GetImageSize() const { return m_size; }
     // Draws image i transparently into rc (normally the image size; a smaller rectangle gets
-    // the image scaled down to fit, centred); an index outside the list draws nothing.
+    // the image scaled down to fit, centred); an index outside the list draws nothing. The
+    // pixmap drawn is kept for the next image of that size (margins draw the same few marks
+    // in every row).
     void Draw(QPainter& painter, int i, const QRect& rc) const;
 
 private:
+    struct CDrawn {
+        QSize size;          // the rectangle's size it was made for ...
+        qreal dpr = 0;       // ... at this pixel density
+        QSize actual;        // the image's size in it (its aspect kept)
+        QPixmap pixmap;
+    };
     QSize m_size;
     std::vector<QIcon> m_images;
     std::vector<QIcon::Mode> m_modes;
+    mutable std::vector<CDrawn> m_drawn;   // by image
 };
 
 // Margin marks, by image index, drawn in this order (a later one on top): bookmark,

@@ -187,8 +187,17 @@ COLORREF CScriptLineView::GetLeftMarginColor() { return ViewBackColor(ccLineNumb
 int CScriptLineView::GetLeftMarginWidth()
 {
     int w = CLineView::GetLeftMarginWidth();
-    if (ViewSettings().GetLineNumbers())
-        w = std::max(w, QFontMetrics(m_font).horizontalAdvance(FormatLineNumberWidth(GetLineCount())));
+    if (ViewSettings().GetLineNumbers()) {
+        // Asked for at every row painted and every margin repaint: measured once per font and
+        // number of lines.
+        const int nLines = GetLineCount();
+        if (nLines != m_nMarginLines || m_font != m_marginFont) {
+            m_nMarginLines = nLines;
+            m_marginFont = m_font;
+            m_nMarginTextWidth = QFontMetrics(m_font).horizontalAdvance(FormatLineNumberWidth(nLines));
+        }
+        w = std::max(w, m_nMarginTextWidth);
+    }
     if (w != m_nMarginWidthCache) {
         m_nMarginWidthCache = w;
         viewport()->update();
@@ -196,8 +205,31 @@ int CScriptLineView::GetLeftMarginWidth()
     return w;
 }
 
+unsigned CScriptLineView::GetMarginMarks(int line)
+{
+    const CScriptDoc* pDoc = GetDocument();
+    const bool bChosenFrame = pDoc && line >= 0 && pDoc->GetFrameLine() - 1 == line;
+    return GetLeftMarks(line) | (bChosenFrame ? kChosenFrameBit : 0u);
+}
+
+void CScriptLineView::InvalidateChangedMarks()
+{
+    const int nLast = std::min(GetLastVisibleLine(), GetLineCount() - 1);
+    for (int line = std::max(0, GetTopLine()); line <= nLast; ++line) {
+        const auto it = m_drawnMarks.find(line);
+        if (it == m_drawnMarks.end() || it->second != GetMarginMarks(line))
+            InvalidateMargin(line);
+    }
+}
+
 void CScriptLineView::DrawLeftMargin(CDC& dc, const RECT& cell, int line)
 {
+    // What the cell shows once painted in full; a cell painted in part may still show older marks.
+    const unsigned marks = GetMarginMarks(line);
+    if ((QRegion(ToQRect(cell) & viewport()->rect()) - dc.GetClipRegion()).isEmpty())
+        m_drawnMarks[line] = marks;
+    else
+        m_drawnMarks.erase(line);
     const CSettings& settings = ViewSettings();
     if (settings.GetLineNumbers() && line >= 0 && line < GetLineCount()) {
         const QString text = FormatLineNumber(line + 1);
@@ -209,9 +241,9 @@ void CScriptLineView::DrawLeftMargin(CDC& dc, const RECT& cell, int line)
     } else {
         dc.FillSolidRect(cell, GetLeftMarginColor());
     }
-    DrawMarks(dc, cell, GetLeftImageList(), GetLeftMarks(line), 0);
+    DrawMarks(dc, cell, GetLeftImageList(), marks & ~kChosenFrameBit, 0);
     // The chosen frame of the call stack, where the evaluations run.
-    if (const CScriptDoc* pDoc = GetDocument(); pDoc && line >= 0 && pDoc->GetFrameLine() - 1 == line)
+    if (marks & kChosenFrameBit)
         DrawMarks(dc, cell, &GetFrameMarkImageList(), 1u << FRAME_MARK_CHOSEN, 0);
 }
 
@@ -219,7 +251,7 @@ void CScriptLineView::OnCurLineChanged()
 {
     GetLineCount();   // clamps the current line and shows it in the frame
     EnsureLineVisible(m_nCurLine, 0, 0);
-    InvalidateMargin(-1);
+    InvalidateChangedMarks();
 }
 
 void CScriptLineView::keyPressEvent(QKeyEvent* e)

@@ -5,9 +5,11 @@
 // The script is never edited here.
 #pragma once
 #include "views/LineView.h"
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <climits>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -38,6 +40,10 @@ public:
     // a changed width repaints the whole pane.
     int GetLeftMarginWidth() override;
     void DrawLeftMargin(CDC& dc, const RECT& cell, int line) override;
+    // Repaints the margin of the rows on screen whose marks (GetMarginMarks) differ from those
+    // their margin shows: the marks that follow a stop, the caret or a breakpoint repaint the
+    // rows that changed, not the whole margin.
+    void InvalidateChangedMarks();
 
     // The tip for the pointer at client point pt (what the tooltip asks for): a breakpoint's
     // condition over the margin, the value of the variable under the pointer over the text.
@@ -81,8 +87,17 @@ private:
     void OnEvalTip();
     void OnOptionsChanged(unsigned nFlags);
 
+    // The marks of a row's margin (GetLeftMarks), with kChosenFrameBit on the chosen frame's row.
+    unsigned GetMarginMarks(int line);
+    static constexpr unsigned kChosenFrameBit = 1u << 31;
+
     CScriptView* m_pParentView;            // not owned; the parent
     int m_nMarginWidthCache = INT_MIN;     // last computed margin width; INT_MIN: none yet
+    int m_nMarginLines = -1;               // the line count the numbers' width was measured for ...
+    QFont m_marginFont;                    // ... in this font ...
+    int m_nMarginTextWidth = 0;            // ... and the width in pixels
+    std::map<int, unsigned> m_drawnMarks;  // by 0-based line: the marks its margin cell shows,
+                                           // for cells last painted in full
     QRect m_rcHover;                       // around the point of the current tip text; empty: none
     QPoint m_ptTip;                        // pointer position of the last tip request
     std::string m_strTipExpr;              // the expression whose value the tip waits for

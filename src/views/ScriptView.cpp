@@ -38,7 +38,7 @@ CScriptView::CScriptView(QWidget* pParent) : CHostView(pParent), m_pane(this), m
     OnCommand(ID_EDIT_TOGGLE_BOOKMARK, [this] {
         if (m_pane.GetLineCount() > 0)
             ViewSettings().ToggleBookmark(m_pane.m_nCurLine);
-        m_pane.InvalidateMargin(-1);
+        m_pane.InvalidateChangedMarks();
     });
     OnUpdateCommand(ID_EDIT_TOGGLE_BOOKMARK, hasLines);
     OnCommand(ID_EDIT_NEXT_BOOKMARK, [this] { OnNextBookmark(true); });
@@ -47,7 +47,7 @@ CScriptView::CScriptView(QWidget* pParent) : CHostView(pParent), m_pane(this), m
     OnUpdateCommand(ID_EDIT_PREV_BOOKMARK, hasLines);
     OnCommand(ID_EDIT_CLEAR_BOOKMARKS, [this] {
         ViewSettings().ClearBookmarks();
-        m_pane.InvalidateMargin(-1);
+        m_pane.InvalidateChangedMarks();
     });
     OnCommand(ID_VIEW_ACTIVATE_WATCH, [this] { ActivateList(IDC_WATCH_LIST); });
     OnCommand(ID_VIEW_ACTIVATE_GLOBAL, [this] { ActivateList(IDC_GLOBAL_LIST); });
@@ -71,7 +71,7 @@ void CScriptView::SetCurrentLine(int line)
 {
     m_pane.m_nCurLine = line;
     m_pane.EnsureLineVisible(line, 12, 25);
-    m_pane.InvalidateMargin(-1);
+    m_pane.InvalidateChangedMarks();
 }
 
 void CScriptView::RequestTipEvaluation()
@@ -111,7 +111,7 @@ void CScriptView::OnUpdate(CView*, long lHint, void*)
         m_pane.viewport()->update();
         break;
     case HINT_MARGIN:
-        m_pane.InvalidateMargin(-1);
+        m_pane.InvalidateChangedMarks();
         break;
     case HINT_CURRENT_LINE:
         if (m_bGotoDebuggerLine) {
@@ -123,7 +123,7 @@ void CScriptView::OnUpdate(CView*, long lHint, void*)
             m_pane.EnsureLineVisible(m_pane.m_nCurLine, 0, 0);
             m_bShowCurrentLine = false;
         }
-        m_pane.InvalidateMargin(-1);
+        m_pane.InvalidateChangedMarks();
         break;
     case HINT_FRAME:
         // A frame of the call stack was chosen: its line comes into view (frame 0: the debugger's).
@@ -134,11 +134,11 @@ void CScriptView::OnUpdate(CView*, long lHint, void*)
                 m_pane.EnsureLineVisible(m_pane.m_nCurLine, 12, 25);
             }
         }
-        m_pane.InvalidateMargin(-1);
+        m_pane.InvalidateChangedMarks();
         break;
     case HINT_SHOW_CURRENT:
         m_pane.EnsureLineVisible(m_pane.m_nCurLine, 0, 0);
-        m_pane.InvalidateMargin(-1);
+        m_pane.InvalidateChangedMarks();
         break;
     default:
         m_pane.viewport()->update();

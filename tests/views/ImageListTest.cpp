@@ -1,9 +1,10 @@
 // The margin marks of breakpoints as the image list draws them: the armed disc is filled, the
 // pending and refused rings are hollow (red), the disabled ring is grey, and the refused one
-// carries a cross through its middle.
+// carries a cross through its middle; the pixmaps the list keeps draw what the icons paint.
 #include "views/ImageList.h"
 #include <QImage>
 #include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,4 +46,28 @@ TEST(MarkImages, BreakpointStatesLookApart)
     EXPECT_EQ(disabled.pixelColor(centre).alpha(), 0);
     EXPECT_TRUE(Any(refused, IsRed));
     EXPECT_GT(refused.pixelColor(centre).alpha(), 200) << "the cross goes through the middle";
+}
+
+// The list keeps the pixmap it drew for the next image of that size: drawn at the full size, at
+// a smaller one and at the full size again, in both modes, it draws what the icon paints itself.
+TEST(MarkImages, KeptPixmapsDrawWhatTheIconPaints)
+{
+    const QIcon icon(QStringLiteral(":/icons/mark-breakpoint.svg"));
+    const CImageList list(QSize(20, 16), {icon, icon}, {QIcon::Normal, QIcon::Disabled});
+    auto image = [](const std::function<void(QPainter&, const QRect&)>& draw, const QSize& size) {
+        QImage img(QSize(20, 16), QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        draw(p, QRect(QPoint(0, 2), size));
+        return img;
+    };
+    for (const QSize size : {QSize(20, 16), QSize(20, 10), QSize(20, 16)})
+        for (int i = 0; i < 2; ++i) {
+            const QIcon::Mode mode = i == 0 ? QIcon::Normal : QIcon::Disabled;
+            const QImage drawn = image([&](QPainter& p, const QRect& rc) { list.Draw(p, i, rc); }, size);
+            EXPECT_EQ(drawn, image([&](QPainter& p, const QRect& rc) { icon.paint(&p, rc, Qt::AlignCenter, mode); },
+                                   size))
+                << size.height() << " pixels high, mode " << i;
+            EXPECT_FALSE(drawn == image([](QPainter&, const QRect&) {}, size)) << "something was drawn";
+        }
 }

@@ -181,6 +181,44 @@ TEST_F(ExprListTest, RequestAndReplyTexts)
     EXPECT_EQ(watch->GetValues(), std::vector<std::string>(3)) << "an empty reply is one empty piece";
 }
 
+// New values at a stop repaint the rows whose text changed, nothing when none did, and the rows
+// from the first that changed down when the list got shorter; the screen always ends as a full
+// repaint shows it.
+TEST_F(ExprListTest, NewValuesRepaintTheRowsWhoseTextChanged)
+{
+    Stored() = {"$x", "@a", "%h"};
+    Show();
+    watch->GetRequestText();
+    watch->SetValues("1\t(1, 2)\t()");
+    ProcessEvents();
+    const QRect client = watch->viewport()->rect();
+    auto rows = [&](int first, int last) { return QRect(0, Row(first), client.width(), Row(last - first + 1)); };
+    PaintRecorder recorder(watch->viewport());
+    struct Step {
+        const char* name;
+        std::vector<std::string> stored;
+        const char* values;
+        QRegion repainted;
+    } steps[] = {
+        {"one value changed", {"$x", "@a", "%h"}, "1\t(1, 3)\t()", rows(1, 1)},
+        {"nothing changed", {"$x", "@a", "%h"}, "1\t(1, 3)\t()", QRegion()},
+        {"two values changed", {"$x", "@a", "%h"}, "2\t(1, 3)\t(a => 1)", QRegion(rows(0, 0)) | rows(2, 2)},
+        {"the last names gone: their rows, the trailing row and the space below",
+         {"$x"}, "2", QRegion(client.adjusted(0, Row(1), 0, 0))},
+        {"the names back: the rows they take again", {"$x", "@a", "%h"}, "2\t(1, 3)\t(a => 1)",
+         QRegion(client.adjusted(0, Row(1), 0, 0))},
+    };
+    for (const Step& s : steps) {
+        Stored() = s.stored;
+        watch->GetRequestText();
+        watch->SetValues(s.values);
+        ProcessEvents();
+        EXPECT_EQ(recorder.painted, s.repainted) << s.name;
+        EXPECT_TRUE(ShowsWhatItPaints(watch->viewport())) << s.name;
+        recorder.painted = QRegion();
+    }
+}
+
 TEST_F(ExprListTest, TypingOnTheTrailingRowInsertsWithThatCharacter)
 {
     Show();

@@ -505,6 +505,37 @@ TEST_F(ScriptViewTest, DebuggerLineMovesTheViewOnceAndIsMarked)
     EXPECT_GT(Pane().GetTopLine() + Pane().GetPageLines(), 59);
 }
 
+// A stop moves the arrow and the caret by a row: the margin cells of the two rows are repainted,
+// not the whole margin, and what is on screen is what a full repaint shows.
+TEST_F(ScriptViewTest, AStopRepaintsTheMarginCellsWhoseMarksChanged)
+{
+    world.settings->SetLineNumbers(true);
+    Show(100);
+    view->RequestGotoDebuggerLine();
+    doc.SetCurrentLine(10);
+    ProcessEvents();
+    const int top = Pane().GetTopLine();
+    auto cell = [&](int line) { return QRect(0, (line - top) * Row(), Pane().GetLeftMarginWidth(), Row()); };
+    PaintRecorder recorder(Pane().viewport());
+    view->RequestGotoDebuggerLine();
+    doc.SetCurrentLine(11);
+    ProcessEvents();
+    ASSERT_EQ(Pane().GetTopLine(), top);
+    EXPECT_EQ(recorder.painted, QRegion(cell(9)) | cell(10));
+    EXPECT_TRUE(ShowsWhatItPaints(Pane().viewport()));
+
+    recorder.painted = QRegion();
+    world.settings->ToggleBookmark(14);
+    view->OnUpdate(nullptr, HINT_MARGIN, nullptr);
+    ProcessEvents();
+    EXPECT_EQ(recorder.painted, QRegion(cell(14))) << "a new bookmark";
+    recorder.painted = QRegion();
+    view->OnUpdate(nullptr, HINT_MARGIN, nullptr);
+    ProcessEvents();
+    EXPECT_TRUE(recorder.painted.isEmpty()) << "no mark changed";
+    EXPECT_TRUE(ShowsWhatItPaints(Pane().viewport()));
+}
+
 TEST_F(ScriptViewTest, GoToLine)
 {
     Show(100);

@@ -1,5 +1,6 @@
 // Helpers for the view tests: a monospace font with whole-pixel advances, sizing a scroll area so
-// that its viewport holds an exact number of rows, waiting for paints, pixel predicates.
+// that its viewport holds an exact number of rows, waiting for paints, recording repaints, pixel
+// predicates.
 #pragma once
 #include "TestSupport.h"
 #include <QAbstractScrollArea>
@@ -8,6 +9,10 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QImage>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QRegion>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <functional>
@@ -64,6 +69,40 @@ inline bool AnyPixel(const QImage& img, const QRect& rc, const std::function<boo
 inline bool AllPixels(const QImage& img, const QRect& rc, const QColor& c)
 {
     return !AnyPixel(img, rc, [&](QColor p) { return !SameColor(p, c); });
+}
+
+// The region of a widget repainted (its paint events) while the recorder lives.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* pWidget) : m_pWidget(pWidget) { pWidget->installEventFilter(this); }
+    ~PaintRecorder() override
+    {
+        if (m_pWidget)
+            m_pWidget->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+    QRegion painted;
+
+private:
+    QPointer<QWidget> m_pWidget;
+};
+
+// Whether the window's backing store holds, where the widget is, what painting the whole widget
+// afresh gives: what partial repaints left on screen is what the widget shows.
+inline bool ShowsWhatItPaints(QWidget* pWidget)
+{
+    const QPoint at = pWidget->mapTo(pWidget->window(), QPoint(0, 0));
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(pWidget->window()->winId(), at.x(), at.y(), pWidget->width(),
+                                          pWidget->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    return !shown.isNull() && shown == pWidget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // Lets posted events and pending paints run.
