@@ -25,7 +25,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -315,13 +315,19 @@ void CMainFrame::SetScriptView(QWidget* pWidget, CView* pView)
     auto* pLayout = new QVBoxLayout(pCentral);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(0);
-    m_pRunStrip = new QLabel;
+    // A read-only line without a frame, in the colours of a tip: its text can be selected, and
+    // its size does not follow its text, so a new sentence at each stop repaints the strip only
+    // (a label's would lay out the whole window again, and lay out its text to do so).
+    m_pRunStrip = new QLineEdit;
     m_pRunStrip->setObjectName(QStringLiteral("runStrip"));
-    m_pRunStrip->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_pRunStrip->setAutoFillBackground(true);
-    m_pRunStrip->setBackgroundRole(QPalette::ToolTipBase);
-    m_pRunStrip->setForegroundRole(QPalette::ToolTipText);
-    m_pRunStrip->setMargin(3);
+    m_pRunStrip->setReadOnly(true);
+    m_pRunStrip->setFrame(false);
+    m_pRunStrip->setFocusPolicy(Qt::ClickFocus);
+    QPalette tip = m_pRunStrip->palette();
+    tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
+    tip.setColor(QPalette::Text, tip.color(QPalette::ToolTipText));
+    m_pRunStrip->setPalette(tip);
+    m_pRunStrip->setTextMargins(3, 3, 3, 3);
     QFont bold = m_pRunStrip->font();
     bold.setBold(true);
     m_pRunStrip->setFont(bold);
@@ -352,6 +358,10 @@ CDocument* CMainFrame::GetActiveDocument() const
 
 void CMainFrame::SetLinePane(int nLine)
 {
+    // The script pane tells its caret line whenever it counts its lines.
+    if (nLine == m_nLinePane)
+        return;
+    m_nLinePane = nLine;
     m_pStatusBar->SetPaneText(1, nLine >= 0 ? FormatString1(50068, QString::number(nLine + 1)) : QString());
 }
 
@@ -380,7 +390,10 @@ void CMainFrame::ShowRunState(const QString& strState, const QString& strSentenc
 {
     m_strRunState = strState;
     if (m_pRunStrip) {
-        m_pRunStrip->setText(strSentence);
+        if (m_pRunStrip->text() != strSentence) {
+            m_pRunStrip->setText(strSentence);
+            m_pRunStrip->home(false);   // the start of a long sentence, not its end
+        }
         m_pRunStrip->setVisible(!strSentence.isEmpty());
     }
     if (m_pRunMessage && m_pRunMessage->toPlainText() != strMessage) {

@@ -7,12 +7,13 @@
 #include "ui/FrameWnd.h"
 #include <QPointer>
 #include <QTimer>
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
 
 class QAction;
-class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QMenu;
 class QToolBar;
@@ -125,8 +126,9 @@ private:
     bool m_bStateSaved = false;
     bool m_bUpdatePending = false;
     bool m_bBusyState = false;               // the channel state to show in pane 2
+    int m_nLinePane = INT_MIN;               // the 0-based line pane 1 shows; -1 none, INT_MIN not set
     QString m_strRunState;                   // the run state's word, shown in pane 2 when not busy
-    QLabel* m_pRunStrip = nullptr;           // above the script pane; owned by the central widget
+    QLineEdit* m_pRunStrip = nullptr;        // above the script pane, read-only; owned by the central widget
     QPlainTextEdit* m_pRunMessage = nullptr; // under the strip, read-only; owned likewise
     QTimer m_stateTimer;                     // shows it a moment later
     QPointer<CFindDlg> m_pFindDlg;           // the open find dialog, if any
