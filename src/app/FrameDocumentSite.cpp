@@ -162,13 +162,22 @@ void CFrameDocumentSite::ShowRunState(RunState state, int nLine, const std::stri
         strSentence = LoadQString(IDS_SAY_DISCONNECTED);
         break;
     }
-    if (CFrameWnd* pFrame = AfxGetMainFrame())
-        pFrame->ShowRunState(strWord, strSentence, strMessage);
     // The lists show the values of the last stop: out of date once the script has moved on.
     const bool bStale = state != RunState::Stopped && state != RunState::Starting;
-    for (UINT nID : kListIds)
-        if (CExprListView* pList = FindList(nID))
-            pList->SetStale(bStale);
+    auto markLists = [bStale] {
+        for (UINT nID : kListIds)
+            if (CExprListView* pList = FindList(nID))
+                pList->SetStale(bStale);
+    };
+    CFrameWnd* pFrame = AfxGetMainFrame();
+    if (pFrame && state == RunState::Running) {
+        // Most runs are a step that stops again at once: the window shows it if it lasts.
+        pFrame->ShowRunStateLater(strWord, strSentence, markLists);
+        return;
+    }
+    if (pFrame)
+        pFrame->ShowRunState(strWord, strSentence, strMessage);
+    markLists();
 }
 
 void CFrameDocumentSite::SetListStale(UINT nID, bool bStale)

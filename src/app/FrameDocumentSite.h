@@ -18,7 +18,8 @@ public:
     void RequestTipEvaluation() override;
     // A stop with its reason (protocol 2) is said in words: the reason in the status bar, the
     // reason and the place in the strip, a die's or a warning's message in full under it; the
-    // end with its exit status and the message of the die that ended the program.
+    // end with its exit status and the message of the die that ended the program. Running is
+    // shown a moment later (CFrameWnd::ShowRunStateLater), the lists marked stale with it.
     void ShowRunState(RunState state, int nLine, const std::string& strScript,
                       const CStopRecord& stop) override;
     void SetListStale(UINT nID, bool bStale) override;

@@ -64,6 +64,17 @@ CMainFrame::CMainFrame(CCmdTarget* pApp) : m_pApp(pApp)
     m_stateTimer.setSingleShot(true);
     m_stateTimer.setInterval(kStateDelayMs);
     connect(&m_stateTimer, &QTimer::timeout, this, [this] { ShowDebuggerState(); });
+    m_updateTimer.setSingleShot(true);
+    m_updateTimer.setInterval(kStateDelayMs);
+    connect(&m_updateTimer, &QTimer::timeout, this, [this] { UpdateAllCommands(); });
+    m_runStateTimer.setSingleShot(true);
+    m_runStateTimer.setInterval(kStateDelayMs);
+    connect(&m_runStateTimer, &QTimer::timeout, this, [this] {
+        const std::function<void()> fnShown = std::move(m_fnLaterShown);
+        ShowRunState(m_strLaterState, m_strLaterSentence);
+        if (fnShown)
+            fnShown();
+    });
     CreateActions();
     CreateMenus();
     CreateToolBar();
@@ -81,7 +92,11 @@ CMainFrame::CMainFrame(CCmdTarget* pApp) : m_pApp(pApp)
     AfxSetMainFrame(this);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The bars and panes go after the timers: the focus they give up must update nothing.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void CMainFrame::CreateActions()
 {
@@ -388,6 +403,8 @@ void CMainFrame::SetDebuggerState(bool bBusy)
 void CMainFrame::ShowRunState(const QString& strState, const QString& strSentence,
                               const QString& strMessage)
 {
+    m_runStateTimer.stop();
+    m_fnLaterShown = nullptr;
     m_strRunState = strState;
     if (m_pRunStrip) {
         if (m_pRunStrip->text() != strSentence) {
@@ -401,6 +418,22 @@ void CMainFrame::ShowRunState(const QString& strState, const QString& strSentenc
         m_pRunMessage->setVisible(!strMessage.isEmpty());
     }
     ShowDebuggerState();
+    // What can be done may follow the state (and, at a stop, its line): the actions follow as
+    // ShowDebuggerState says, also when the pane's word stays the same.
+    ScheduleUpdate();
+}
+
+void CMainFrame::ShowRunStateLater(const QString& strState, const QString& strSentence,
+                                   std::function<void()> fnShown)
+{
+    // Like the busy state: a step that is taken and stops again within that time never shows
+    // the script running (no flicker of the strip, the pane and the lists, and no repaint in
+    // the middle of the exchange with the debugger).
+    m_strLaterState = strState;
+    m_strLaterSentence = strSentence;
+    m_fnLaterShown = std::move(fnShown);
+    if (!m_runStateTimer.isActive())
+        m_runStateTimer.start();
 }
 
 QString CMainFrame::GetRunSentence() const
@@ -420,11 +453,10 @@ void CMainFrame::ShowDebuggerState()
                        : m_strRunState.isEmpty() ? LoadQString(50059) : m_strRunState;
     if (m_pStatusBar->GetPaneText(2) != text) {
         m_pStatusBar->SetPaneText(2, text);
-        // The actions follow a busy state a moment later (see SetDebuggerState), a free one now.
-        if (m_bBusyState)
-            ScheduleUpdate();
-        else
-            UpdateAllCommands();
+        // The actions follow a busy state a moment later (see SetDebuggerState), a free one as
+        // soon as the channel is free again: at once from there, else once the document has
+        // applied the whole stop (it then says the channel is free) or a moment later.
+        ScheduleUpdate();
     }
 }
 
@@ -471,11 +503,13 @@ QAction* CMainFrame::GetAction(UINT nID) const
 void CMainFrame::UpdateAllCommands()
 {
     m_bUpdatePending = false;
+    m_updateTimer.stop();
+    const std::vector<CCmdTarget*> chain = m_pRouter->GetChain();
     for (auto& [id, action] : m_actions) {
         CCmdUI ui;
         ui.m_nID = id;
         ui.m_pAction = action;
-        m_pRouter->Update(&ui);
+        m_pRouter->Update(&ui, chain);
     }
 }
 
@@ -486,10 +520,7 @@ void CMainFrame::ScheduleUpdate()
     m_bUpdatePending = true;
     // A little later, like the state pane: a quick step's busy and free states then cost one
     // update of the actions after the exchange instead of repaints in the middle of it.
-    QTimer::singleShot(kStateDelayMs, this, [this] {
-        if (m_bUpdatePending)
-            UpdateAllCommands();
-    });
+    m_updateTimer.start();
 }
 
 bool CMainFrame::event(QEvent* e)

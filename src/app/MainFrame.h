@@ -39,6 +39,8 @@ public:
     void SetDebuggerState(bool bBusy) override;
     void ShowRunState(const QString& strState, const QString& strSentence,
                       const QString& strMessage = QString()) override;
+    void ShowRunStateLater(const QString& strState, const QString& strSentence,
+                           std::function<void()> fnShown) override;
     // The run state's word in the status bar, the sentence of the strip and the message under it
     // (for tests).
     QString GetRunStateText() const { return m_strRunState; }
@@ -91,8 +93,12 @@ public:
     // Called once the frame has accepted a close (after saving its state).
     std::function<void()> m_fnClosed;
 
-    // The state pane or the actions still have to follow a change (they do so a moment later).
-    bool HasDeferredUpdates() const { return m_bUpdatePending || m_stateTimer.isActive(); }
+    // The state pane, the run's state or the actions still have to follow a change (they do so
+    // a moment later).
+    bool HasDeferredUpdates() const
+    {
+        return m_bUpdatePending || m_stateTimer.isActive() || m_runStateTimer.isActive();
+    }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -131,5 +137,9 @@ private:
     QLineEdit* m_pRunStrip = nullptr;        // above the script pane, read-only; owned by the central widget
     QPlainTextEdit* m_pRunMessage = nullptr; // under the strip, read-only; owned likewise
     QTimer m_stateTimer;                     // shows it a moment later
+    QTimer m_updateTimer;                    // runs the pending update of the actions
+    QTimer m_runStateTimer;                  // shows the run state of ShowRunStateLater ...
+    QString m_strLaterState, m_strLaterSentence;   // ... this one ...
+    std::function<void()> m_fnLaterShown;    // ... and then calls this
     QPointer<CFindDlg> m_pFindDlg;           // the open find dialog, if any
 };

@@ -154,7 +154,8 @@ public:
     // run state (Stopped, or Ended for the end), the values of the expression lists whose
     // expressions are those the debugger evaluated; when any shown list (or the Evaluate
     // dialog) asks for other expressions, queues the watches command as soon as the channel is
-    // free. The end evaluates nothing.
+    // free. The end evaluates nothing. Applied in full, it shows the channel state in the frame
+    // (free), which has the frame's actions follow the stop then.
     void ApplyStop(const CStopRecord& stop) override;
     // The frames of the call stack (ScriptDocFrames.cpp): the last call stack the debugger gave,
     // out of date (stale) from the moment the script resumes until it is asked again.

@@ -216,8 +216,10 @@ void CScriptDoc::ApplyStop(const CStopRecord& stop)
         SetRunState(state);
     m_strTipExpr.clear();
     m_strTipText.clear();
-    if (bEnd)
+    if (bEnd) {
+        RefreshChannelState();   // the frame's actions follow the end now
         return;
+    }
 
     // The values the debugger evaluated at this stop, for the request it last received; nothing
     // echoed is the empty request (no expression anywhere).
@@ -249,6 +251,9 @@ void CScriptDoc::ApplyStop(const CStopRecord& stop)
         }
         m_pSite->RequestTipEvaluation();
     }
+    // The stop is applied: the frame's actions follow it now, once, with the views and the
+    // lists where it left them.
+    RefreshChannelState();
     QueueDueWatches();
 }
 

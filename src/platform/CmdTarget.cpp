@@ -79,9 +79,8 @@ bool CCommandRouter::Execute(UINT nID) const
     return false;
 }
 
-void CCommandRouter::Update(CCmdUI* pUI) const
+void CCommandRouter::Update(CCmdUI* pUI, const std::vector<CCmdTarget*>& chain) const
 {
-    const std::vector<CCmdTarget*> chain = m_chain();
     for (CCmdTarget* t : chain)
         if (t && t->OnCmdMsg(pUI->m_nID, pUI))
             return;

@@ -62,7 +62,11 @@ public:
     bool Execute(UINT nID) const;
     // Updates pUI: the first target with an update handler decides; without one, the item is
     // enabled when some target handles the command and disabled when none does.
-    void Update(CCmdUI* pUI) const;
+    void Update(CCmdUI* pUI) const { Update(pUI, GetChain()); }
+    // The same along chain, the targets as GetChain gave them: many items updated in a row ask
+    // for the chain once.
+    void Update(CCmdUI* pUI, const std::vector<CCmdTarget*>& chain) const;
+    std::vector<CCmdTarget*> GetChain() const { return m_chain(); }
 
 private:
     Chain m_chain;

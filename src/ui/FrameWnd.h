@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/CmdTarget.h"
 #include <QMainWindow>
+#include <functional>
 
 class CView;
 class CDocument;
@@ -29,6 +30,16 @@ public:
         (void)strState;
         (void)strSentence;
         (void)strMessage;
+    }
+    // As ShowRunState (without a message), a moment later, and only if no state was shown
+    // meanwhile: a state the script passes through (running, between the two stops of a step)
+    // then never flips the window to it and back. fnShown, when given, runs once it is shown.
+    virtual void ShowRunStateLater(const QString& strState, const QString& strSentence,
+                                   std::function<void()> fnShown)
+    {
+        ShowRunState(strState, strSentence);
+        if (fnShown)
+            fnShown();
     }
     virtual CView* GetActiveView() const = 0;         // not owned; may be null
     virtual CDocument* GetActiveDocument() const = 0; // not owned; may be null

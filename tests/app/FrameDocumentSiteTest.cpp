@@ -14,6 +14,8 @@
 #include "views/ViewUtil.h"
 #include "views/WatchListView.h"
 #include <QCoreApplication>
+#include <memory>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,77 +110,135 @@ TEST(FrameDocumentSite, ReachesTheFrameItsListsAndTheScriptPane)
     Profile::SetFile("");
 }
 
+namespace {
+// The real frame (with its lists) and the site on it, over a settings store of their own.
+class SiteOnTheFrame : public ::testing::Test {
+protected:
+    SiteOnTheFrame()
+    {
+        Profile::SetFile(m_dir.filePath("profile.ini").toStdString());
+        m_pSettings = std::make_unique<CSettings>();
+        SetAppSettings(m_pSettings.get());
+        m_pFrame = std::make_unique<CMainFrame>(&m_app);
+        m_pFrame->SetScriptView(new QWidget, nullptr);
+    }
+    ~SiteOnTheFrame() override
+    {
+        m_pFrame.reset();
+        SetAppSettings(nullptr);
+        Profile::SetFile("");
+    }
+    CMainFrame& Frame() { return *m_pFrame; }
+
+    CFrameDocumentSite site;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<CSettings> m_pSettings;
+    CCmdTarget m_app;
+    std::unique_ptr<CMainFrame> m_pFrame;
+};
+}
+
 // The run state in words on the real frame: the status bar's word, the strip's sentence and the
 // message under it, for each reason a stop can give (protocol 2) and for a debugger that gives
 // none; an expression list marked stale through the site.
-TEST(FrameDocumentSite, TheFrameSaysWhyTheScriptStoppedAndWhatItSaid)
+TEST_F(SiteOnTheFrame, TheFrameSaysWhyTheScriptStoppedAndWhatItSaid)
 {
-    QTemporaryDir dir;
-    Profile::SetFile(dir.filePath("profile.ini").toStdString());
-    CSettings settings;
-    SetAppSettings(&settings);
-    {
-        CCmdTarget app;
-        CMainFrame frame(&app);
-        frame.SetScriptView(new QWidget, nullptr);
-        CFrameDocumentSite site;
-        auto stop = [](StopReason reason, const char* message = "", const char* condition = "",
-                       int nStatus = -1) {
-            CStopRecord s;
-            s.reason = reason;
-            s.strMessage = message;
-            s.strCondition = condition;
-            s.nStatus = nStatus;
-            return s;
-        };
-        auto at = [](const QString& word) { return LoadQString(50210).arg(word, "12", "x.pl"); };
-        struct Case {
-            const char* name;
-            RunState state;
-            CStopRecord stop;
-            QString word, sentence, message;
-        };
-        const Case cases[] = {
-            {"no reason", RunState::Stopped, stop(StopReason::Unknown), LoadQString(50091),
-             FormatString2(50095, "12", "x.pl"), ""},
-            {"start", RunState::Stopped, stop(StopReason::Start), LoadQString(50200), at(LoadQString(50200)), ""},
-            {"step", RunState::Stopped, stop(StopReason::Step), LoadQString(50201), at(LoadQString(50201)), ""},
-            {"breakpoint", RunState::Stopped, stop(StopReason::Breakpoint, "", "1"), LoadQString(50202),
-             at(LoadQString(50202)), ""},
-            {"conditional breakpoint", RunState::Stopped, stop(StopReason::Breakpoint, "", "$i > 3"),
-             LoadQString(50202), at(FormatString1(50203, "$i > 3")), ""},
-            {"run to cursor", RunState::Stopped, stop(StopReason::Target), LoadQString(50204), at(LoadQString(50204)), ""},
-            {"break", RunState::Stopped, stop(StopReason::Break), LoadQString(50205), at(LoadQString(50205)), ""},
-            {"uncaught die", RunState::Stopped, stop(StopReason::Die, "boom\n at x.pl line 12.\n"),
-             LoadQString(50206), at(LoadQString(50206)), "boom\n at x.pl line 12."},
-            {"die in eval", RunState::Stopped, stop(StopReason::EvalDie, "caught\n"), LoadQString(50207),
-             at(LoadQString(50207)), "caught"},
-            {"warning", RunState::Stopped, stop(StopReason::Warn, "caf\xC3\xA9 at x.pl line 12.\n"),
-             LoadQString(50208), at(LoadQString(50208)), QString::fromUtf8("caf\xC3\xA9 at x.pl line 12.")},
-            {"running hides the message", RunState::Running, stop(StopReason::Die, "boom\n"),
-             LoadQString(50090), LoadQString(50094), ""},
-            {"end with a die", RunState::Ended, stop(StopReason::End, "boom at x.pl line 3.\n", "", 255),
-             FormatString1(50209, "255"), FormatString1(50211, FormatString1(50209, "255")), "boom at x.pl line 3."},
-            {"end without a word", RunState::Ended, stop(StopReason::Unknown), LoadQString(50092), LoadQString(50096), ""},
-        };
-        for (const Case& c : cases) {
-            site.ShowRunState(c.state, 12, "x.pl", c.stop);
-            EXPECT_EQ(frame.GetRunStateText(), c.word) << c.name;
-            EXPECT_EQ(frame.GetRunSentence(), c.sentence) << c.name;
-            EXPECT_EQ(frame.GetRunMessage(), c.message) << c.name;
-        }
-        // A run the window started: Go runs it again.
-        site.SetRunsAgain(true);
-        site.ShowRunState(RunState::Ended, -1, "x.pl", stop(StopReason::End, "", "", 0));
-        EXPECT_EQ(frame.GetRunSentence(), FormatString1(50212, FormatString1(50209, "0")));
-
-        auto* watch = dynamic_cast<CExprListView*>(FindFrameWindow(IDC_WATCH_LIST));   // the frame's own
-        ASSERT_NE(watch, nullptr);
-        site.SetListStale(IDC_WATCH_LIST, true);
-        EXPECT_TRUE(watch->IsStale());
-        site.SetListStale(IDC_WATCH_LIST, false);
-        EXPECT_FALSE(watch->IsStale());
+    auto stop = [](StopReason reason, const char* message = "", const char* condition = "",
+                   int nStatus = -1) {
+        CStopRecord s;
+        s.reason = reason;
+        s.strMessage = message;
+        s.strCondition = condition;
+        s.nStatus = nStatus;
+        return s;
+    };
+    auto at = [](const QString& word) { return LoadQString(50210).arg(word, "12", "x.pl"); };
+    struct Case {
+        const char* name;
+        RunState state;
+        CStopRecord stop;
+        QString word, sentence, message;
+    };
+    const Case cases[] = {
+        {"no reason", RunState::Stopped, stop(StopReason::Unknown), LoadQString(50091),
+         FormatString2(50095, "12", "x.pl"), ""},
+        {"start", RunState::Stopped, stop(StopReason::Start), LoadQString(50200), at(LoadQString(50200)), ""},
+        {"step", RunState::Stopped, stop(StopReason::Step), LoadQString(50201), at(LoadQString(50201)), ""},
+        {"breakpoint", RunState::Stopped, stop(StopReason::Breakpoint, "", "1"), LoadQString(50202),
+         at(LoadQString(50202)), ""},
+        {"conditional breakpoint", RunState::Stopped, stop(StopReason::Breakpoint, "", "$i > 3"),
+         LoadQString(50202), at(FormatString1(50203, "$i > 3")), ""},
+        {"run to cursor", RunState::Stopped, stop(StopReason::Target), LoadQString(50204), at(LoadQString(50204)), ""},
+        {"break", RunState::Stopped, stop(StopReason::Break), LoadQString(50205), at(LoadQString(50205)), ""},
+        {"uncaught die", RunState::Stopped, stop(StopReason::Die, "boom\n at x.pl line 12.\n"),
+         LoadQString(50206), at(LoadQString(50206)), "boom\n at x.pl line 12."},
+        {"die in eval", RunState::Stopped, stop(StopReason::EvalDie, "caught\n"), LoadQString(50207),
+         at(LoadQString(50207)), "caught"},
+        {"warning", RunState::Stopped, stop(StopReason::Warn, "caf\xC3\xA9 at x.pl line 12.\n"),
+         LoadQString(50208), at(LoadQString(50208)), QString::fromUtf8("caf\xC3\xA9 at x.pl line 12.")},
+        {"running hides the message", RunState::Running, stop(StopReason::Die, "boom\n"),
+         LoadQString(50090), LoadQString(50094), ""},
+        {"end with a die", RunState::Ended, stop(StopReason::End, "boom at x.pl line 3.\n", "", 255),
+         FormatString1(50209, "255"), FormatString1(50211, FormatString1(50209, "255")), "boom at x.pl line 3."},
+        {"end without a word", RunState::Ended, stop(StopReason::Unknown), LoadQString(50092), LoadQString(50096), ""},
+    };
+    for (const Case& c : cases) {
+        site.ShowRunState(c.state, 12, "x.pl", c.stop);
+        // Running is shown a moment later (see the next test).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Frame().HasDeferredUpdates(); }, 5000)) << c.name;
+        EXPECT_EQ(Frame().GetRunStateText(), c.word) << c.name;
+        EXPECT_EQ(Frame().GetRunSentence(), c.sentence) << c.name;
+        EXPECT_EQ(Frame().GetRunMessage(), c.message) << c.name;
     }
-    SetAppSettings(nullptr);
-    Profile::SetFile("");
+    // A run the window started: Go runs it again.
+    site.SetRunsAgain(true);
+    site.ShowRunState(RunState::Ended, -1, "x.pl", stop(StopReason::End, "", "", 0));
+    EXPECT_EQ(Frame().GetRunSentence(), FormatString1(50212, FormatString1(50209, "0")));
+
+    auto* watch = dynamic_cast<CExprListView*>(FindFrameWindow(IDC_WATCH_LIST));   // the frame's own
+    ASSERT_NE(watch, nullptr);
+    site.SetListStale(IDC_WATCH_LIST, true);
+    EXPECT_TRUE(watch->IsStale());
+    site.SetListStale(IDC_WATCH_LIST, false);
+    EXPECT_FALSE(watch->IsStale());
+}
+
+// A step is taken and stops again at once, most often before the frame would show the script
+// running: the frame shows Running only once the run lasts, so that a quick step never flips
+// the status word, the strip and the lists to running and back.
+TEST_F(SiteOnTheFrame, OnlyARunThatLastsIsShownRunning)
+{
+    auto* watch = dynamic_cast<CExprListView*>(FindFrameWindow(IDC_WATCH_LIST));
+    ASSERT_NE(watch, nullptr);
+    CStopRecord step;
+    step.reason = StopReason::Step;
+    const QString stepWord = LoadQString(50201), running = LoadQString(50090);
+
+    // Running, then a stop before the frame showed it: Running never appears.
+    site.ShowRunState(RunState::Stopped, 3, "x.pl", step);
+    site.ShowRunState(RunState::Running, 3, "x.pl", step);
+    EXPECT_EQ(Frame().GetRunStateText(), stepWord);
+    EXPECT_FALSE(watch->IsStale());
+    site.ShowRunState(RunState::Stopped, 4, "x.pl", step);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Frame().HasDeferredUpdates(); }, 5000));
+    EXPECT_EQ(Frame().GetRunStateText(), stepWord);
+    EXPECT_TRUE(Frame().GetRunSentence().contains("4")) << Frame().GetRunSentence().toStdString();
+    EXPECT_FALSE(watch->IsStale());
+
+    // A run that lasts: the frame says so a moment later and the lists go stale with it.
+    site.ShowRunState(RunState::Running, 4, "x.pl", step);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Frame().HasDeferredUpdates(); }, 5000));
+    EXPECT_EQ(Frame().GetRunStateText(), running);
+    EXPECT_EQ(Frame().GetRunSentence(), LoadQString(50094));
+    EXPECT_TRUE(watch->IsStale());
+
+    // A state the application shows itself also cancels a pending Running.
+    site.ShowRunState(RunState::Stopped, 5, "x.pl", step);
+    site.ShowRunState(RunState::Running, 5, "x.pl", step);
+    Frame().ShowRunState(LoadQString(50092), "ended");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Frame().HasDeferredUpdates(); }, 5000));
+    EXPECT_EQ(Frame().GetRunStateText(), LoadQString(50092));
+    EXPECT_EQ(Frame().GetRunSentence(), "ended");
 }

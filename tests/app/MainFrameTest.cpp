@@ -72,6 +72,38 @@ TEST_F(MainFrameTest, StatusPanes)
     EXPECT_EQ(frame.GetPaneText(0), idle);
 }
 
+// A step: the command goes out, the channel is free again at once, the script stops. The actions
+// follow the stop once, as soon as the document has applied it and says the channel is free,
+// not a moment later.
+TEST_F(MainFrameTest, TheActionsFollowAStopOnceTheChannelIsFree)
+{
+    struct Target : CCmdTarget {
+        Target()
+        {
+            OnUpdateCommand(ID_APP_ABOUT, [this](CCmdUI* pUI) {
+                ++nUpdates;
+                pUI->Enable(bEnabled);
+            });
+        }
+        int nUpdates = 0;
+        bool bEnabled = true;
+    } app;
+    CMainFrame frame(&app);
+    frame.UpdateAllCommands();
+    ASSERT_TRUE(frame.GetAction(ID_APP_ABOUT)->isEnabled());
+    frame.ExecuteCommand(ID_VIEW_TOOLBAR);   // taken at once: the channel is free again inside it
+    EXPECT_TRUE(frame.HasDeferredUpdates()) << "the command's own update is still due";
+
+    app.bEnabled = false;
+    const int nBefore = app.nUpdates;
+    frame.ShowRunState("Stopped: step", "Stopped at line 2.");
+    EXPECT_TRUE(frame.HasDeferredUpdates()) << "not before the stop is applied in full";
+    frame.SetDebuggerState(false);
+    EXPECT_FALSE(frame.HasDeferredUpdates());
+    EXPECT_EQ(app.nUpdates, nBefore + 1);
+    EXPECT_FALSE(frame.GetAction(ID_APP_ABOUT)->isEnabled());
+}
+
 TEST_F(MainFrameTest, CommandsNobodyHandlesAreDisabledAndTheAppIsLastInTheChain)
 {
     App app;

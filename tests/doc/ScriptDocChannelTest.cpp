@@ -584,6 +584,9 @@ TEST_F(ScriptDocChannelTest, AStopAppliesItsReasonAndTheValuesOfTheListsItMatche
     EXPECT_EQ(evaluate.shown, std::vector<std::string> {"7"});
     EXPECT_EQ(site.values, (std::map<UINT, std::string> {{IDC_WATCH_LIST, "1\t[2]"}, {IDC_GLOBAL_LIST, "gone.pl"}}));
     EXPECT_TRUE(site.stale.empty());
+    // Applied in full, the stop says the channel is free: the frame's actions follow it then.
+    ASSERT_FALSE(site.log.empty());
+    EXPECT_EQ(site.log.back(), "free");
     doc.SetActiveDialog(nullptr);
     ASSERT_TRUE(doc.QueueCommand("n"));
     EXPECT_EQ(c.Read(), Result(1, QJsonObject {{"command", "n"}}));
@@ -614,6 +617,7 @@ TEST_F(ScriptDocChannelTest, AStopAppliesItsReasonAndTheValuesOfTheListsItMatche
     EXPECT_EQ(doc.GetLastStop().strMessage, "boom\n");
     EXPECT_TRUE(doc.GetCommand().empty());
     EXPECT_TRUE(site.values.empty());
+    EXPECT_EQ(site.log.back(), "free");
     EXPECT_EQ(site.states, (std::vector<RunState> {RunState::Stopped, RunState::Running,
         RunState::Stopped, RunState::Running, RunState::Ended}));
 }

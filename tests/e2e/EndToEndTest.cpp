@@ -290,7 +290,8 @@ TEST(EndToEnd, TheFrameSaysWhatTheScriptIsDoing)
     // The script now waits for input: it runs, and the window says so.
     ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_3));
     ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->GetRunState() == RunState::Running; }));
-    EXPECT_EQ(s.Frame()->GetRunStateText(), LoadQString(50090));
+    // The frame says so once the run lasts.
+    EXPECT_TRUE(s.WaitFor([&] { return s.Frame()->GetRunStateText() == LoadQString(50090); }));
     s.Perl().write("typed\n");
     s.Perl().closeWriteChannel();
     ASSERT_TRUE(s.WaitForStop(3));
