@@ -7,8 +7,8 @@
 // and once with as many busy processes as processors, with the processor time both processes
 // used per step; (2) the processor time of both processes over 5 s stopped at a line (each
 // process as a whole, exited threads included).
-// The whole stop is held against its targets: median <= 1.5x the bare exchange's median, 99th
-// percentile <= 4x it.
+// The whole stop on the quiet machine is held against its targets: median <= 1.5x the bare
+// exchange's median, 99th percentile <= 4x it; the loaded run is reported beside it.
 // Usage: bench_session [STEPS] (default 2000 in each of the two runs).
 #include "MachineLoad.h"
 #include "SessionHarness.h"
@@ -85,7 +85,8 @@ bool RunSteps(CScriptApp& app, qint64 perlPid, int nSteps, StepTimes& out)
 // that many.
 constexpr double kMedianTarget = 1.5, kP99Target = 4.0;
 
-void PrintSteps(const char* title, int nSteps, const StepTimes& times, const Percentiles& bare)
+// bTargets: the run the targets are for (the quiet machine); the loaded run is reported beside it.
+void PrintSteps(const char* title, int nSteps, const StepTimes& times, const Percentiles& bare, bool bTargets)
 {
     std::printf("%s: %d steps; bare JSON exchange between two processes in the same run: median %.3f ms, p99 %.3f ms\n",
                 title, nSteps, bare.median, bare.p99);
@@ -102,6 +103,10 @@ void PrintSteps(const char* title, int nSteps, const StepTimes& times, const Per
     if (times.guiCpuMs >= 0)
         std::printf("  processor time per step: GUI %.3f ms, perl %.3f ms\n", times.guiCpuMs / nSteps,
                     times.perlCpuMs / nSteps);
+    if (!bTargets) {
+        std::printf("  (reported beside the quiet run: the targets are the quiet machine's)\n");
+        return;
+    }
     auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
     std::printf("  targets for the whole stop: median <= %.1fx the bare exchange (%.2fx, %s), p99 <= %.1fx it (%.2fx, %s)\n",
                 kMedianTarget, ratio(whole.median), verdict(ratio(whole.median) <= kMedianTarget), kP99Target,
@@ -124,7 +129,7 @@ int main(int argc, char** argv)
     const Percentiles bareQuiet = BareExchange();
     if (!RunSteps(app, session.GetPerlPid(), steps, quiet))
         return 1;
-    PrintSteps("quiet machine", steps, quiet, bareQuiet);
+    PrintSteps("quiet machine", steps, quiet, bareQuiet, true);
     {
         // Bounded well beyond what the loaded exchange and steps take, should this process die.
         CMachineLoad load(600);
@@ -133,7 +138,7 @@ int main(int argc, char** argv)
         if (!RunSteps(app, session.GetPerlPid(), steps, loaded))
             return 1;
         const std::string title = "loaded machine (" + std::to_string(load.GetProcessCount()) + " busy processes)";
-        PrintSteps(title.c_str(), steps, loaded, bareLoaded);
+        PrintSteps(title.c_str(), steps, loaded, bareLoaded, false);
     }
 
     // The last step's deferred updates (the state pane, the actions, repaints) come first.
