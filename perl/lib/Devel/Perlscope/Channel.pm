@@ -165,16 +165,22 @@ sub _arm_attention {
 
 # Signal-driven I/O on or off; returns whether it was on. While the script stands still the
 # module reads every line itself, so a signal for each of the window's answers would only cost
-# time; an evaluation turns it on so that a Break can end it.
+# time; an evaluation turns it on so that a Break can end it. The socket's flags are read once:
+# only this sets them (a forked child closes its copy without touching them), so a switch that
+# changes nothing costs no system call.
 sub set_async {
     my ($self, $on) = @_;
     my $s = $self->{sock} or return 0;
     $self->_arm_attention if $on && !defined $self->{armed};
     return 0 unless $self->{armed};
-    my $flags = fcntl($s, $self->{getfl}, 0);
-    return 0 unless defined $flags;
+    my $flags = $self->{flags};
+    if (!defined $flags) {
+        $flags = fcntl($s, $self->{getfl}, 0);
+        return 0 unless defined $flags;
+        $self->{flags} = $flags;
+    }
     my $want = $on ? ($flags | $self->{async}) : ($flags & ~$self->{async});
-    fcntl($s, $self->{setfl}, $want) if $want != $flags;
+    $self->{flags} = $want if $want != $flags && fcntl($s, $self->{setfl}, $want);
     return ($flags & $self->{async}) ? 1 : 0;
 }
 

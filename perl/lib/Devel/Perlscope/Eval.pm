@@ -66,7 +66,8 @@ sub run_code {
     my $code = $compiled || ($in_lists && !$frame ? &list_code : undef);
     my (@v, $err);
     ($timed_out, $interrupted) = (0, 0);
-    # The outer eval takes a cut that comes after the inner one has ended.
+    # The outer eval takes a cut that comes after the inner one has ended; only then is the alarm
+    # still to be cleared here (one system call less per expression).
     eval {
         $DB::interruptible = 1;
         alarm $limit if $limit;
@@ -77,9 +78,11 @@ sub run_code {
         $err = $@;
         alarm 0 if $limit;
         $DB::interruptible = 0;
+        1;
+    } or do {
+        alarm 0 if $limit;
+        $DB::interruptible = 0;
     };
-    alarm 0 if $limit;
-    $DB::interruptible = 0;
     # What was compiled for the lists only reads variables: only other code may change the guards.
     set_guards() if $in_lists && !$code && !guards_hold();
     return (0, $cut) if $interrupted || $timed_out;

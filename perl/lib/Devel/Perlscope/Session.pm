@@ -191,7 +191,6 @@ sub take_pending {
 }
 
 sub serve_stop {
-    $chan->set_async(0);        # standing still: every line is read here, no signals needed
     clear_targets() if %temp;
     flush_output();
     if ($chan->version >= 2) {
@@ -203,6 +202,7 @@ sub serve_stop {
         $chan->set_async(1) if $chan;
         return;
     }
+    $chan->set_async(0);        # standing still: every line is read here, no signals needed
     if (!defined $cur_file || $cur_file ne $stop_file) {
         $chan->put(M_SCRIPT_NAME, "$stop_file");
         $cur_file = $stop_file;
@@ -222,7 +222,9 @@ sub flush_output {
 
 # Version 2: the stop request, with %why, and the values of the last request record the window
 # sent (the lists' values at every stop but the end, where the lists keep the last values, as
-# in version 1); its answer is the first command, in $command.
+# in version 1); its answer is the first command, in $command. The signal-driven I/O that the
+# running script had stays on while the values are evaluated, as an evaluation wants it, and is
+# turned off for the exchange: standing still, every line is read here, no signals needed.
 sub report_stop {
     my %req = (%why, file => "$cur_file", line => 0 + (defined $stop_line ? $stop_line : ENDED_LINE));
     if (defined(my $request = $chan->request) && !$ended) {
@@ -234,6 +236,7 @@ sub report_stop {
         load('Devel/Perlscope/Tree.pm') unless defined &returned_texts;
         $req{returned} = join '', map { join("\x1f", @$_) . "\x1e" } returned_texts();
     }
+    $chan->set_async(0);
     $command = $chan->stop(\%req);
 }
 
