@@ -11,7 +11,9 @@ package DB;
 # "no overloading" (addresses of references), set as the pragmas set them
 BEGIN { $^H |= 0x600 | 0x01000000; ${^WARNING_BITS} = "\x55" x 32 }
 
-require Devel::Perlscope::Lexicals;
+# The frame the stop stands in, the pad names' flags and weakening (and their constants) are
+# Devel::Perlscope::Lexicals'.
+BEGIN { require Devel::Perlscope::Lexicals }
 
 our ($single, $signal, $trace, $frame, $want_list, $evalarg, $evalpkg, $evalwarn, $stop_file,
      $stop_line);
@@ -22,10 +24,8 @@ BEGIN {
     my %constant = (
         COND_VARS => 'DB::CondVars',    # the package whose variables stand for the lexicals
         COND_MARK => '$__perlscope_condition',   # declared first in the probe (see cond_scope)
-        PADNAMEF_OUTER => 1, PADNAMEF_OUR => 0x10, CVF_UNIQUE => 0x100, CVF_CLONED => 0x40,
-        OPF_KIDS => 4,
-        OPF_WANT => 3, OPF_WANT_SCALAR => 2,
-        MAX_PADS => 32,                 # pads (calls, depths) remembered per breakpoint
+        CVF_UNIQUE => 0x100, CVF_CLONED => 0x40, OPF_WANT => 3, OPF_WANT_SCALAR => 2,
+        MAX_PADS => 32,                 # pads (depths) remembered per breakpoint
         MAX_PREPARES => 64,             # compilations per breakpoint before it is always evaluated
     );
     $DB::{$_} = \$constant{$_} for keys %constant;

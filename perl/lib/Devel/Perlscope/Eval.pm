@@ -246,8 +246,8 @@ sub list_texts {
 
 # What the lists' expressions of two forms are compiled to, instead of being compiled in the
 # script's scope at every stop:
-# - Expressions that cannot name a lexical: special variables ($_ $0 $1 $& $/ ${^NAME} $^W @_
-#   %ENV...) and names with a package ($main::x). Each is compiled once per package and pragmas
+# - Expressions that cannot name a lexical: special variables ($_ $0 $1 $& $/ ${^NAME} $^W @_...)
+#   and names with a package ($main::x). Each is compiled once per package and pragmas
 #   of the stop and per context, as a sub that sees no lexicals (Unscoped), with the prelude of
 #   any evaluation; called with "&", it sees the script's @_.
 # - A lexical by its name, read in scalar context ($x, or \@x and \%h as evaluate asks for @x
