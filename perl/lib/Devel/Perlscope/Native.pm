@@ -19,7 +19,7 @@ my %lib;
 # the library or the name cannot be had.
 sub fn {
     my ($lib, $name) = @_;
-    return defined &{"${lib}::$name"} ? \&{"${lib}::$name"} : undef if $INC{"$lib.pm"};
+    return defined &{"${lib}::$name"} ? \&{"${lib}::$name"} : undef if $INC{_path($lib) . '.pm'};
     my $booted = $lib{$lib} ||= _boot($lib);
     return $booted->{subs}{$name} if exists $booted->{subs}{$name} || !$booted->{stash};
     return $booted->{subs}{$name} = _lookup($booted->{stash}, $name);
@@ -113,17 +113,27 @@ sub _own_lib {
 
 my %dl;     # the dynamic loader's functions: load, find, install
 
+# 'Time::HiRes' => 'Time/HiRes'
+sub _path {
+    my ($lib) = @_;
+    (my $path = $lib) =~ s{::}{/}g;
+    return $path;
+}
+
 sub _boot {
     my ($lib) = @_;
     return {} unless _dynaloader();
+    my ($leaf) = $lib =~ /(\w+)\z/;
+    my $file = 'auto/' . _path($lib) . "/$leaf.so";
     my $so;
     for my $dir (@INC, @startup_inc) {
         next if ref $dir;
-        if (-f "$dir/auto/$lib/$lib.so") { $so = "$dir/auto/$lib/$lib.so"; last }
+        if (-f "$dir/$file") { $so = "$dir/$file"; last }
     }
     return {} unless defined $so;
     my $handle = $dl{load}->($so, 0) or return {};
-    my $symbol = $dl{find}->($handle, "boot_$lib") or return {};
+    (my $boot_name = "boot_$lib") =~ s/::/__/g;
+    my $symbol = $dl{find}->($handle, $boot_name) or return {};
     # A package the script has made already, say by naming one of the library's subs, keeps what
     # it has; Devel::Perlscope::Symbols takes out what the boot adds to it.
     my $before;
@@ -133,11 +143,15 @@ sub _boot {
     }
     my $boot = $dl{install}->(__PACKAGE__ . '::boot_xs', $symbol, $so);
     delete $Devel::Perlscope::Native::{boot_xs};
+    # The packages the boot makes: the library's, and the outer ones of a nested name
+    # ('Time::' of 'Time::HiRes') that did not exist yet.
+    my $made = "${lib}::";
+    while ($made =~ /\A(.+?::)[^:]/ && !package_exists($1)) { $made = $1 }
     my $ok = eval { $boot->($lib); 1 };
     if (!$before) {
         # The package is all the library's: it is taken out whole and looked into when asked.
         my $stash = $ok ? \%{"main::${lib}::"} : undef;
-        delete_package("${lib}::");
+        delete_package($made);
         return { subs => {}, stash => $stash };
     }
     my %subs;
