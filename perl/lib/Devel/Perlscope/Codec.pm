@@ -10,17 +10,23 @@ BEGIN { $^H |= 0x602; ${^WARNING_BITS} = "\x55" x 32 }
 
 require Devel::Perlscope::Native;
 
-my %escape = ("\"" => '\"', "\\" => '\\\\', "\n" => '\n', "\r" => '\r', "\t" => '\t',
+# The escape of each character JSON does not take raw: the short forms, else \u00XX.
+my %escape = ((map { chr($_) => sprintf('\u%04x', $_) } 0 .. 0x1f),
+              "\"" => '\"', "\\" => '\\\\', "\n" => '\n', "\r" => '\r', "\t" => '\t',
               "\f" => '\f', "\b" => '\b');
 my %unescape = ('"' => '"', '\\' => '\\', '/' => '/', b => "\b", f => "\f", n => "\n",
                 r => "\r", t => "\t");
+
+my %key_text;       # the JSON text of the keys met so far (the protocol's field names)
+BEGIN { $Devel::Perlscope::Codec::{MAX_KEYS} = \256 }     # keys kept, a constant sub
 
 # The request (nested hashes, arrays and scalars) as one line without its LF.
 sub encode_line {
     my ($v) = @_;
     return 'null' unless defined $v;
     if (ref $v eq 'HASH') {
-        my @pairs = map { _string($_) . ':' . encode_line($v->{$_}) } sort keys %$v;
+        %key_text = () if keys %key_text >= MAX_KEYS;
+        my @pairs = map { ($key_text{$_} //= _string($_)) . ':' . encode_line($v->{$_}) } sort keys %$v;
         return '{' . join(',', @pairs) . '}';
     }
     return '[' . join(',', map { encode_line($_) } @$v) . ']' if ref $v eq 'ARRAY';
@@ -37,11 +43,20 @@ sub _is_number {
     return $v * 0 == 0;
 }
 
+# The characters the lists' records are made of (tabs, newlines in values, the record
+# separator) are replaced by plain substitutions, which run without a call per match; what is
+# left is escaped one match at a time.
 sub _string {
     my ($s) = @_;
-    $s =~ s/(["\\\n\r\t\f\b])/$escape{$1}/g;
-    $s =~ s/([\x00-\x08\x0b\x0e-\x1f])/sprintf('\u%04x', ord $1)/ge;
-    $s =~ s/([^\x00-\x7f])/_wide(ord $1)/ge;
+    if ($s =~ /[\x00-\x1f"\\]/) {
+        $s =~ s/\\/\\\\/g;
+        $s =~ s/"/\\"/g;
+        $s =~ s/\t/\\t/g;
+        $s =~ s/\n/\\n/g;
+        $s =~ s/\x1e/\\u001e/g;
+        $s =~ s/([\x00-\x1f])/$escape{$1}/g;
+    }
+    $s =~ s/([^\x00-\x7f])/_wide(ord $1)/ge if $s =~ /[^\x00-\x7f]/;
     return qq("$s");
 }
 
