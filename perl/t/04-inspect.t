@@ -131,7 +131,8 @@ subtest 'evaluation' => sub {
 
 subtest 'the lists show what the Evaluate dialog shows, stop after stop' => sub {
     # The lists read special variables, names with a package and plain lexicals without
-    # compiling them in the script's scope each time; the Evaluate dialog's field always does.
+    # compiling them in the script's scope each time (several of a list at once); the Evaluate
+    # dialog's field always does.
     my $gui = FakeGui->start(script => <<'PL');
 use strict;
 package Counter; our $n = 3; our %h = (k => 1);
@@ -174,6 +175,11 @@ PL
             push @list, $list;
         }
         is_deeply \@list, \@dialog, "$at->[1]: @exprs";
+        # All of them in one list, where those without a lexical are read together.
+        $gui->set_watches("\x1e" . join("\t", @exprs) . "\x1e\x1e");
+        $gui->command('watches');
+        my (undef, $one_list) = split /\x1e/, $gui->next_stop->[2]{value}, -1;
+        is_deeply [split /\t/, $one_list, -1], \@dialog, "$at->[1]: in one list";
     }
     $gui->command('q');
     $gui->wait_eof;

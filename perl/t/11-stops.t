@@ -92,6 +92,43 @@ PL
     is $gui->stdout, "W: one\n", 'its handler got the warning';
 };
 
+subtest 'the automatic evaluations of a stop: each has its own second and its own error' => sub {
+    my $gui = FakeGui->start(keep_watches => 1, script => <<'PL');
+use Time::HiRes ();
+package Endless; sub TIESCALAR { bless [] } sub FETCH { 1 while 1 }
+package Dies; sub TIESCALAR { bless [] } sub FETCH { die "no value\n" }
+package main;
+my $x = 2;
+tie my $endless, 'Endless';
+tie our $dies, 'Dies';
+our $plain = 'p';
+sub busy { my $until = Time::HiRes::time() + $_[0]; 1 while Time::HiRes::time() < $until; $_[1] }
+$x++;
+$x++;
+$x++;
+PL
+    my $stop = $gui->next_stop;
+    until ($stop->[-4]{value} == 10) {
+        $gui->command('s');
+        $stop = $gui->next_stop;
+    }
+    # Two expressions of 0.6 s each run to their ends, though the two take more than a second;
+    # a read of a variable whose tie never returns is stopped. (Within the stop's budget of
+    # evaluation time, whole seconds of which have 2 s at least.)
+    $gui->set_watches("\x1e\x1ebusy(0.6, 'one')\tbusy(0.6, 'two')\t\$x\t\$endless\x1e");
+    $gui->command('s');
+    is_deeply $gui->next_stop->[-2],
+        FakeGui::put_msg('Watches', "\x1e\x1eone\ttwo\t3\t(stopped after 1 s)\x1e"),
+        'values, and the stopped text';
+    # Variables read together: one that dies is shown with its error, the others with their values.
+    $gui->set_watches("\x1e\x1e\$main::plain\t\$main::dies\t\$0\t\$main::plain\x1e");
+    $gui->command('s');
+    like $gui->next_stop->[-2]{value}, qr/\A\x1e\x1ep\tno value\t\S*script\.pl\tp\x1e\z/,
+        'an error among values';
+    $gui->command('q');
+    $gui->wait_eof;
+};
+
 subtest 'automatic evaluations stop by themselves; the run goes on' => sub {
     my $gui = FakeGui->start(keep_watches => 1, script => "my \$x = 1;\n\$x++;\n\$x++;\n");
     $gui->next_stop;

@@ -5,7 +5,7 @@
 
 # A string eval run from here sees no lexicals: not the script's, which perl gives to an eval
 # compiled in package DB, and none of ours. Used for the expressions of the lists that cannot
-# name a lexical (compiled once, see list_code) and by Devel::Perlscope::Frames, which binds a
+# name a lexical (compiled once, see quick_value) and by Devel::Perlscope::Frames, which binds a
 # frame's lexicals by name; @_ is the caller's.
 package Devel::Perlscope::Unscoped;
 sub run { eval $DB::unscoped_code }
@@ -39,6 +39,10 @@ our $compiled;          # run_code runs this code instead of compiling $evalarg 
 our $quiet = 1;         # run_code drops the warnings of what it runs
 our $limit = 0;         # run_code stops what it runs after this many seconds (0: no limit)
 our $in_lists = 0;      # the expressions of the lists are evaluated (see list_texts)
+our $alarm_shared = 0;  # the lists' expressions share one alarm (see list_texts)
+our $expr_started;      # while it is shared: when the running expression started (see on_alarm)
+my ($clock, $ualarm);   # Time::HiRes's monotonic clock and ualarm (0: not to be had)
+BEGIN { $DB::{MIN_ALARM} = \0.001 }     # seconds: a shorter alarm is as good as none, a constant sub
 
 # How run_code ends what it runs early: the alarm (with $limit) or the window's Break.
 our $timed_out;         # the alarm fired
@@ -63,28 +67,29 @@ sub run_code {
         local $guarded_run = \&run_code;
         return &with_guards;
     }
-    my $code = $compiled || ($in_lists && !$frame ? &list_code : undef);
+    my $code = $compiled;
+    my $own_alarm = $limit && !$alarm_shared;
     my (@v, $err);
     ($timed_out, $interrupted) = (0, 0);
     # The outer eval takes a cut that comes after the inner one has ended; only then is the alarm
     # still to be cleared here (one system call less per expression).
     eval {
         $DB::interruptible = 1;
-        alarm $limit if $limit;
+        alarm $limit if $own_alarm;
         if ($code)         { if ($want_list) { @v = eval { &$code } } else { $v[0] = eval { &$code } } }
         elsif ($frame)     { @v = $want_list ? run_in_frame(1) : scalar run_in_frame(0) }
         elsif ($want_list) { @v = eval prelude() . $evalarg . "\n;" }
         else               { $v[0] = eval prelude() . $evalarg . "\n;" }
         $err = $@;
-        alarm 0 if $limit;
+        alarm 0 if $own_alarm;
         $DB::interruptible = 0;
         1;
     } or do {
-        alarm 0 if $limit;
+        alarm 0 if $own_alarm;
         $DB::interruptible = 0;
     };
-    # What was compiled for the lists only reads variables: only other code may change the guards.
-    set_guards() if $in_lists && !$code && !guards_hold();
+    # The lists' quick reads (quick_value) only read variables: only other code may change the guards.
+    set_guards() if $in_lists && !guards_hold();
     return (0, $cut) if $interrupted || $timed_out;
     return ref $err || length $err ? (0, $err) : (1, @v);
 }
@@ -93,7 +98,8 @@ sub run_code {
 # handler out, warnings dropped unless $quiet is off, exit and exec refused, the alarm ending it,
 # and the channel's signal on, so that a Break ends it. Returns what it returns, in list context.
 sub with_guards {
-    local ($SIG{__DIE__}, $SIG{__WARN__}, $SIG{ALRM}, *CORE::GLOBAL::exit, *CORE::GLOBAL::exec);
+    local ($SIG{__DIE__}, $SIG{__WARN__}, *CORE::GLOBAL::exit, *CORE::GLOBAL::exec);
+    local $SIG{ALRM} = \&on_alarm;   # set as it is saved: each change of a handler is a system call
     local $guarded = 1;
     set_guards();
     my $async = $chan ? $chan->set_async(1) : 0;
@@ -107,7 +113,7 @@ sub set_guards {
     $SIG{__WARN__} = $quiet ? \&drop_warning : undef;
     *CORE::GLOBAL::exit = \&refuse_exit;
     *CORE::GLOBAL::exec = \&refuse_exec;
-    $SIG{ALRM} = \&on_alarm;
+    $SIG{ALRM} = \&on_alarm unless ref $SIG{ALRM} && $SIG{ALRM} == \&on_alarm;
 }
 
 # Whether the guards are still as set_guards set them: an expression may have changed them.
@@ -121,8 +127,17 @@ sub guards_hold {
 
 sub drop_warning { }
 
-# Re-armed each time: code that catches the die gets it again a second later.
+# Re-armed each time: code that catches the die gets it again a second later. The lists' shared
+# alarm, armed when the first expression started, gives a later one the rest of its own time
+# instead; between expressions nothing is cut.
 sub on_alarm {
+    if ($alarm_shared) {
+        my $left = $DB::interruptible ? $limit - ($clock->() - $expr_started) : $limit;
+        if ($left >= MIN_ALARM) {
+            $ualarm->(int(1e6 * $left));
+            return;
+        }
+    }
     $timed_out = 1;
     alarm 1;
     die $cut;
@@ -204,7 +219,9 @@ sub update_watches {
 }
 
 our @lists;         # the expressions of fields 1-3 of the request record, while list_texts runs
-our $scope_key;     # while list_texts runs: the stop's package and pragmas (see list_code)
+our $scope_key;     # while list_texts runs: the stop's package and pragmas (see quick_value)
+our $list;          # while list_texts runs: the list being evaluated (its request field)
+our @exprs;         # and its expressions
 
 # The values record for the request record $watch_request (see update_watches).
 sub watch_values {
@@ -224,69 +241,171 @@ sub watch_values {
 }
 
 # The value texts of the lists in @lists, one field each, under the guards of with_guards set up
-# once for all of them.
+# once for all of them. The expressions share one alarm when a monotonic clock is at hand (two
+# system calls a stop instead of two an expression); each still runs $limit seconds at most.
 sub list_texts {
     local $in_lists = 1;
     local $scope_key = join "\0", $evalpkg, $evalhints || 0,
         defined $evalwarn ? unpack('H*', $evalwarn) : '',
         $evalhh ? map { ($_, defined $evalhh->{$_} ? $evalhh->{$_} : '') } sort keys %$evalhh : ();
+    local $alarm_shared = $limit && alarm_clock() ? 1 : 0;
     my $until = time + STOP_BUDGET;
     my @out;
-    for my $field (@lists) {
-        my @values;
-        for my $e (split /\t/, $field, -1) {
-            $evalarg = $e;
-            push @values, !length $e ? '' : time >= $until ? STOPPED_TEXT
-                : Devel::Perlscope::Format::one_line(&evaluate);
+    alarm $limit if $alarm_shared;
+    my $ok = eval {
+        for my $field (@lists) {
+            local $list = $field;
+            local @exprs = split /\t/, $field, -1;
+            my %read = &read_unscoped;
+            my @values;
+            for my $i (0 .. $#exprs) {
+                my $e = $exprs[$i];
+                push @values, !length $e ? '' : exists $read{$i} ? Devel::Perlscope::Format::one_line($read{$i})
+                    : time >= $until ? STOPPED_TEXT : do {
+                        $evalarg = $e;
+                        $expr_started = $clock->() if $alarm_shared;
+                        Devel::Perlscope::Format::one_line(&quick_value // &evaluate);
+                    };
+            }
+            push @out, join(EXPR_SEPARATOR, @values);
         }
-        push @out, join(EXPR_SEPARATOR, @values);
-    }
+        1;
+    };
+    my $err = $@;
+    alarm 0 if $alarm_shared;
+    die $err unless $ok;
     return @out;
 }
 
-# What the lists' expressions of two forms are compiled to, instead of being compiled in the
-# script's scope at every stop:
+# Whether $clock and $ualarm are there, found the first time.
+sub alarm_clock {
+    if (!defined $clock) {
+        my ($gettime, $u, $constant) = map { Devel::Perlscope::Native::fn('Time::HiRes', $_) }
+            qw(clock_gettime ualarm constant);
+        my ($error, $monotonic) = $constant ? $constant->('CLOCK_MONOTONIC') : (1);
+        ($clock, $ualarm) = $gettime && $u && !$error ? (sub { $gettime->($monotonic) }, $u) : (0, 0);
+    }
+    return $clock ? 1 : 0;
+}
+
+# The lists' expressions of these forms are read more directly than evaluate reads them, with
+# the same context and value text:
 # - Expressions that cannot name a lexical: special variables ($_ $0 $1 $& $/ ${^NAME} $^W @_...)
-#   and names with a package ($main::x). Each is compiled once per package and pragmas
-#   of the stop and per context, as a sub that sees no lexicals (Unscoped), with the prelude of
-#   any evaluation; called with "&", it sees the script's @_.
-# - A lexical by its name, read in scalar context ($x, or \@x and \%h as evaluate asks for @x
-#   and %h): a sub that gives the variable the name stands for at the stop, found in the running
-#   sub's pad (Devel::Perlscope::Lexicals), or the string eval when that cannot be told.
+#   and names with a package ($main::x), in scalar context, or in list context for an @... that
+#   evaluate does not take by reference. Each is compiled once per package and pragmas of the
+#   stop and per context, as a sub that sees no lexicals (Unscoped), with the prelude of any
+#   evaluation; called with "&", it sees the script's @_.
+# - A lexical by its name ($x, @x, %x): the variable the name stands for at the stop, found in the
+#   running sub's pad (Devel::Perlscope::Lexicals); when that cannot be told, evaluate reads it.
 my $unscoped = qr/\A\s*(?:[\$\@%](?:[!"#\$%&'()*+,.\/:;<=>?\@\[\\\]^`|~-]|[0-9]+|\^[A-Z\[\\\]^_?]
                             |\{\^[A-Za-z_]\w*\}|(?:[A-Za-z_]\w*)?(?:::\w+)+)
                       |[\$\@%]_)\s*\z/x;
-my $lexical = qr/\A\s*(?:(\$)|\\\s*([\@%]))([A-Za-z_]\w*)\s*\z/;
-my %form;               # expression => ['unscoped'] or ['lexical', its name, by reference] or []
-my %list_code;          # "context, expression, scope key" => the compiled sub, or 0: it does not compile
+my $lexical = qr/\A\s*([\$\@%])([A-Za-z_]\w*)\s*\z/;
+my %form;               # expression => ['s' or 'l'] (unscoped), [sigil, name] (lexical) or [] (evaluate)
+my %list_code;          # "context, expression, scope key" and "\0list\0scope key" (read_unscoped)
+                        # => the compiled sub, or 0: it does not compile
+my %read_plan;          # list => [[indexes of its expressions read_unscoped reads], [their contexts]]
 BEGIN { $DB::{MAX_LIST_CODE} = \1000 }    # compiled subs and expressions kept, a constant sub
 
-# The sub that gives the value of $evalarg in the context of $want_list, or undef when it has to
-# be compiled in the script's scope. Called with "&": @_ is the script's.
-sub list_code {
-    my $form = $form{$evalarg};
-    if (!$form) {
-        %form = () if keys %form >= MAX_LIST_CODE;
-        # "my $_" was allowed before perl 5.24.
-        $form = $form{$evalarg} = $evalarg =~ $unscoped && ($] >= 5.024 || $evalarg !~ /_/)
-            ? ['unscoped'] : $evalarg =~ $lexical ? ['lexical', ($1 || $2) . $3, !$1] : [];
+# The form of $evalarg (see %form), found once.
+sub list_form {
+    %form = () if keys %form >= MAX_LIST_CODE;
+    # "my $_" was allowed before perl 5.24.
+    return $form{$evalarg} = $evalarg =~ $unscoped && ($] >= 5.024 || $evalarg !~ /_/)
+        ? ($evalarg =~ /\A\s*\$/ ? ['s'] : $evalarg =~ /\A\s*\@/ && !named_variable() ? ['l'] : [])
+        : $evalarg =~ $lexical ? [$1, "$1$2"] : [];
+}
+
+# The value texts of those of @exprs that cannot name a lexical, as quick_value gives them, read
+# all at once by one compiled sub (one call and one prelude instead of one each): index in @exprs
+# => text. Empty when there are fewer than two, when a frame is chosen, and when the read died or
+# was cut short (only a tied variable's code can do that): quick_value then reads each by itself.
+# Called with "&": @_ is the script's.
+sub read_unscoped {
+    return () if $frame;
+    my $plan = $read_plan{$list};
+    if (!$plan) {
+        %read_plan = () if keys %read_plan >= MAX_LIST_CODE;
+        my (@at, @how);
+        for my $i (0 .. $#exprs) {
+            next unless length $exprs[$i];
+            local $evalarg = $exprs[$i];
+            my ($how, $name) = @{ $form{$evalarg} || &list_form };
+            next unless defined $how && !defined $name;
+            push @at, $i;
+            push @how, $how;
+        }
+        $plan = $read_plan{$list} = [\@at, \@how];
     }
-    return undef unless @$form;
-    if ($form->[0] eq 'lexical') {
-        return undef if $want_list;
-        load('Devel/Perlscope/Lexicals.pm') unless defined &lexical_ref;
-        my $ref = lexical_ref($form->[1]) or return undef;
-        return $form->[2] ? sub { $ref } : sub { $$ref };
-    }
-    my $key = join "\0", $want_list ? 'l' : 's', $evalarg, $scope_key;
+    my ($at, $how) = @$plan;
+    return () if @$at < 2;
+    my $code = unscoped_sub("\0$list\0$scope_key", sub {
+        '(' . join(', ', map {
+            my $e = $exprs[$at->[$_]];
+            $how->[$_] eq 'l' ? "[$e\n]" : "scalar($e\n)"
+        } 0 .. $#$at) . "\n)";
+    }) or return ();
+    my @v;
+    ($timed_out, $interrupted) = (0, 0);
+    $expr_started = $clock->() if $alarm_shared;
+    my $ok = eval {
+        $DB::interruptible = 1;
+        @v = &$code;
+        $DB::interruptible = 0;
+        1;
+    };
+    $DB::interruptible = 0;
+    return () if !$ok || $timed_out || $interrupted || @v != @$at;
+    return map {
+        ($at->[$_] => $how->[$_] eq 'l' ? Devel::Perlscope::Format::list_text($v[$_])
+                                        : Devel::Perlscope::Format::scalar_text($v[$_]))
+    } 0 .. $#$at;
+}
+
+# The sub of %list_code at $key, compiled the first time from the prelude and the text
+# $body->() gives, as a sub that sees no lexicals; undef when that does not compile.
+sub unscoped_sub {
+    my ($key, $body) = @_;
     my $code = $list_code{$key};
     if (!defined $code) {
         %list_code = () if keys %list_code >= MAX_LIST_CODE;
         local $^P = 0;
-        local $unscoped_code = 'sub { ' . prelude() . $evalarg . "\n;}";
+        local $unscoped_code = 'sub { ' . prelude() . $body->() . '}';
         $code = $list_code{$key} = Devel::Perlscope::Unscoped::run() || 0;
     }
     return $code || undef;
+}
+
+# The value text of $evalarg when it has one of the forms above, as evaluate gives it; undef
+# when evaluate is to read it (also for a frame chosen in the call stack). Called with "&": @_ is
+# the script's.
+sub quick_value {
+    return undef if $frame;
+    my ($how, $name) = @{ $form{$evalarg} || &list_form } or return undef;
+    my ($ref, $code);
+    if (defined $name) {
+        load('Devel/Perlscope/Lexicals.pm') unless defined &lexical_ref;
+        $ref = lexical_ref($name) or return undef;
+        # An array or hash is taken by reference, as evaluate takes a named one.
+        return Devel::Perlscope::Format::dump_value($ref) if $how ne '$';
+    } else {
+        $code = unscoped_sub(join("\0", $how, $evalarg, $scope_key), sub { "$evalarg\n;" })
+            or return undef;
+    }
+    my @v;
+    ($timed_out, $interrupted) = (0, 0);
+    my $ok = eval {
+        $DB::interruptible = 1;
+        if (!$code)        { $v[0] = $$ref }
+        elsif ($how eq 'l') { @v = &$code }
+        else               { $v[0] = &$code }
+        $DB::interruptible = 0;
+        1;
+    };
+    $DB::interruptible = 0;
+    return error_text($cut) if $interrupted || $timed_out;
+    return error_text($@) unless $ok;
+    return $how eq 'l' ? Devel::Perlscope::Format::list_text(\@v) : Devel::Perlscope::Format::scalar_text($v[0]);
 }
 
 # Evaluated like a watch; a condition that dies counts as true, so a typo does not hide a stop.
