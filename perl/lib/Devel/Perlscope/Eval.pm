@@ -256,11 +256,11 @@ sub list_texts {
         for my $field (@lists) {
             local $list = $field;
             local @exprs = split /\t/, $field, -1;
-            my %read = &read_unscoped;
+            my $read = &read_unscoped;
             my @values;
             for my $i (0 .. $#exprs) {
                 my $e = $exprs[$i];
-                push @values, !length $e ? '' : exists $read{$i} ? Devel::Perlscope::Format::one_line($read{$i})
+                push @values, !length $e ? '' : defined $read->[$i] ? Devel::Perlscope::Format::one_line($read->[$i])
                     : time >= $until ? STOPPED_TEXT : do {
                         $evalarg = $e;
                         $expr_started = $clock->() if $alarm_shared;
@@ -317,12 +317,12 @@ sub list_form {
 }
 
 # The value texts of those of @exprs that cannot name a lexical, as quick_value gives them, read
-# all at once by one compiled sub (one call and one prelude instead of one each): index in @exprs
-# => text. Empty when there are fewer than two, when a frame is chosen, and when the read died or
+# all at once by one compiled sub (one call and one prelude instead of one each), at their indexes
+# in @exprs. None when there are fewer than two, when a frame is chosen, and when the read died or
 # was cut short (only a tied variable's code can do that): quick_value then reads each by itself.
 # Called with "&": @_ is the script's.
 sub read_unscoped {
-    return () if $frame;
+    return [] if $frame;
     my $plan = $read_plan{$list};
     if (!$plan) {
         %read_plan = () if keys %read_plan >= MAX_LIST_CODE;
@@ -338,13 +338,12 @@ sub read_unscoped {
         $plan = $read_plan{$list} = [\@at, \@how];
     }
     my ($at, $how) = @$plan;
-    return () if @$at < 2;
-    my $code = unscoped_sub("\0$list\0$scope_key", sub {
-        '(' . join(', ', map {
-            my $e = $exprs[$at->[$_]];
-            $how->[$_] eq 'l' ? "[$e\n]" : "scalar($e\n)"
-        } 0 .. $#$at) . "\n)";
-    }) or return ();
+    return [] if @$at < 2;
+    my $key = "\0$list\0$scope_key";
+    my $code = $list_code{$key} // unscoped_sub($key, '(' . join(', ', map {
+        my $e = $exprs[$at->[$_]];
+        $how->[$_] eq 'l' ? "[$e\n]" : "scalar($e\n)"
+    } 0 .. $#$at) . "\n)") or return [];
     my @v;
     ($timed_out, $interrupted) = (0, 0);
     $expr_started = $clock->() if $alarm_shared;
@@ -355,25 +354,23 @@ sub read_unscoped {
         1;
     };
     $DB::interruptible = 0;
-    return () if !$ok || $timed_out || $interrupted || @v != @$at;
-    return map {
-        ($at->[$_] => $how->[$_] eq 'l' ? Devel::Perlscope::Format::list_text($v[$_])
-                                        : Devel::Perlscope::Format::scalar_text($v[$_]))
-    } 0 .. $#$at;
+    return [] if !$ok || $timed_out || $interrupted || @v != @$at;
+    my @text;
+    for my $i (0 .. $#$at) {
+        $text[$at->[$i]] = $how->[$i] eq 'l' ? Devel::Perlscope::Format::list_text($v[$i])
+                                             : Devel::Perlscope::Format::scalar_text($v[$i]);
+    }
+    return \@text;
 }
 
-# The sub of %list_code at $key, compiled the first time from the prelude and the text
-# $body->() gives, as a sub that sees no lexicals; undef when that does not compile.
+# Compiles the prelude and $body as a sub that sees no lexicals and keeps it in %list_code at
+# $key; returns it, or 0 when it does not compile.
 sub unscoped_sub {
     my ($key, $body) = @_;
-    my $code = $list_code{$key};
-    if (!defined $code) {
-        %list_code = () if keys %list_code >= MAX_LIST_CODE;
-        local $^P = 0;
-        local $unscoped_code = 'sub { ' . prelude() . $body->() . '}';
-        $code = $list_code{$key} = Devel::Perlscope::Unscoped::run() || 0;
-    }
-    return $code || undef;
+    %list_code = () if keys %list_code >= MAX_LIST_CODE;
+    local $^P = 0;
+    local $unscoped_code = 'sub { ' . prelude() . $body . '}';
+    return $list_code{$key} = Devel::Perlscope::Unscoped::run() || 0;
 }
 
 # The value text of $evalarg when it has one of the forms above, as evaluate gives it; undef
@@ -389,8 +386,8 @@ sub quick_value {
         # An array or hash is taken by reference, as evaluate takes a named one.
         return Devel::Perlscope::Format::dump_value($ref) if $how ne '$';
     } else {
-        $code = unscoped_sub(join("\0", $how, $evalarg, $scope_key), sub { "$evalarg\n;" })
-            or return undef;
+        my $key = join "\0", $how, $evalarg, $scope_key;
+        $code = $list_code{$key} // unscoped_sub($key, "$evalarg\n;") or return undef;
     }
     my @v;
     ($timed_out, $interrupted) = (0, 0);
