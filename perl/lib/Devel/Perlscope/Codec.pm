@@ -26,7 +26,14 @@ sub encode_line {
     return 'null' unless defined $v;
     if (ref $v eq 'HASH') {
         %key_text = () if keys %key_text >= MAX_KEYS;
-        my @pairs = map { ($key_text{$_} //= _string($_)) . ':' . encode_line($v->{$_}) } sort keys %$v;
+        # The members of a request are mostly plain strings and numbers: written here, without a
+        # call each.
+        my @pairs;
+        for my $k (sort keys %$v) {
+            my $x = $v->{$k};
+            push @pairs, ($key_text{$k} //= _string($k)) . ':' . (!defined $x || ref $x ? encode_line($x)
+                : _is_number($x) ? "$x" : $x =~ /[^\x20\x21\x23-\x5b\x5d-\x7e]/ ? _string($x) : qq("$x"));
+        }
         return '{' . join(',', @pairs) . '}';
     }
     return '[' . join(',', map { encode_line($_) } @$v) . ']' if ref $v eq 'ARRAY';
