@@ -77,6 +77,10 @@ sub _wide {
 # The structure of one line (UTF-8, without its LF); undef when it is not JSON.
 sub decode_line {
     my ($line) = @_;
+    # The answer of most steps: a command of plain ASCII that needs no unescaping.
+    if ($line =~ /\A\{"id":([0-9]{1,15}),"result":\{"command":"([\x20\x21\x23-\x5b\x5d-\x7e]*)"\}\}\z/) {
+        return { id => 0 + $1, result => { command => $2 } };
+    }
     if ($line =~ /\A\{"id":(-?[0-9]{1,15}),"result":(?:(null)|(-?[0-9]{1,15})|"(.*)")\}\z/s) {
         return { id => 0 + $1, result => undef } if defined $2;
         return { id => 0 + $1, result => 0 + $3 } if defined $3;
