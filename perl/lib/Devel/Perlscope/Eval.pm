@@ -260,11 +260,11 @@ sub list_texts {
             my @values;
             for my $i (0 .. $#exprs) {
                 my $e = $exprs[$i];
-                push @values, !length $e ? '' : defined $read->[$i] ? Devel::Perlscope::Format::one_line($read->[$i])
+                push @values, !length $e ? '' : defined $read->[$i] ? $read->[$i]
                     : time >= $until ? STOPPED_TEXT : do {
                         $evalarg = $e;
                         $expr_started = $clock->() if $alarm_shared;
-                        Devel::Perlscope::Format::one_line(&quick_value // &evaluate);
+                        &quick_value // Devel::Perlscope::Format::one_line(&evaluate);
                     };
             }
             push @out, join(EXPR_SEPARATOR, @values);
@@ -316,7 +316,7 @@ sub list_form {
         : $evalarg =~ $lexical ? [$1, "$1$2"] : [];
 }
 
-# The value texts of those of @exprs that cannot name a lexical, as quick_value gives them, read
+# The value lines of those of @exprs that cannot name a lexical, as quick_value gives them, read
 # all at once by one compiled sub (one call and one prelude instead of one each), at their indexes
 # in @exprs. None when there are fewer than two, when a frame is chosen, and when the read died or
 # was cut short (only a tied variable's code can do that): quick_value then reads each by itself.
@@ -357,8 +357,9 @@ sub read_unscoped {
     return [] if !$ok || $timed_out || $interrupted || @v != @$at;
     my @text;
     for my $i (0 .. $#$at) {
-        $text[$at->[$i]] = $how->[$i] eq 'l' ? Devel::Perlscope::Format::list_text($v[$i])
-                                             : Devel::Perlscope::Format::scalar_text($v[$i]);
+        $text[$at->[$i]] = $how->[$i] eq 'l'
+            ? Devel::Perlscope::Format::one_line(Devel::Perlscope::Format::list_text($v[$i]))
+            : Devel::Perlscope::Format::scalar_line($v[$i]);
     }
     return \@text;
 }
@@ -373,9 +374,9 @@ sub unscoped_sub {
     return $list_code{$key} = Devel::Perlscope::Unscoped::run() || 0;
 }
 
-# The value text of $evalarg when it has one of the forms above, as evaluate gives it; undef
-# when evaluate is to read it (also for a frame chosen in the call stack). Called with "&": @_ is
-# the script's.
+# The value text of $evalarg when it has one of the forms above, as evaluate gives it, made one
+# line (Format::one_line); undef when evaluate is to read it (also for a frame chosen in the call
+# stack). Called with "&": @_ is the script's.
 sub quick_value {
     return undef if $frame;
     my ($how, $name) = @{ $form{$evalarg} || &list_form } or return undef;
@@ -384,7 +385,7 @@ sub quick_value {
         load('Devel/Perlscope/Lexicals.pm') unless defined &lexical_ref;
         $ref = lexical_ref($name) or return undef;
         # An array or hash is taken by reference, as evaluate takes a named one.
-        return Devel::Perlscope::Format::dump_value($ref) if $how ne '$';
+        return Devel::Perlscope::Format::one_line(Devel::Perlscope::Format::dump_value($ref)) if $how ne '$';
     } else {
         my $key = join "\0", $how, $evalarg, $scope_key;
         $code = $list_code{$key} // unscoped_sub($key, "$evalarg\n;") or return undef;
@@ -400,9 +401,10 @@ sub quick_value {
         1;
     };
     $DB::interruptible = 0;
-    return error_text($cut) if $interrupted || $timed_out;
-    return error_text($@) unless $ok;
-    return $how eq 'l' ? Devel::Perlscope::Format::list_text(\@v) : Devel::Perlscope::Format::scalar_text($v[0]);
+    return Devel::Perlscope::Format::one_line(error_text($cut)) if $interrupted || $timed_out;
+    return Devel::Perlscope::Format::one_line(error_text($@)) unless $ok;
+    return $how eq 'l' ? Devel::Perlscope::Format::one_line(Devel::Perlscope::Format::list_text(\@v))
+                       : Devel::Perlscope::Format::scalar_line($v[0]);
 }
 
 # Evaluated like a watch; a condition that dies counts as true, so a typo does not hide a stop.

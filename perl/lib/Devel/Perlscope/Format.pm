@@ -80,6 +80,14 @@ sub dump_value {
     return $out;
 }
 
+# one_line(scalar_text($v)), at once for a plain value of printable ASCII.
+sub scalar_line {
+    my ($v) = @_;
+    return 'undef' unless defined $v;
+    return "$v" if !ref $v && $v !~ /[^\x20-\x7e]/ && length $v <= MAX_BYTES;
+    return one_line(scalar_text($v));
+}
+
 # Makes a text one line of bytes: UTF-8 for character strings, control characters escaped,
 # at most $max bytes (default MAX_BYTES), never cut inside a UTF-8 sequence.
 sub one_line {
