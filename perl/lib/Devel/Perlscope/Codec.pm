@@ -31,8 +31,9 @@ sub encode_line {
         my @pairs;
         for my $k (sort keys %$v) {
             my $x = $v->{$k};
+            # (A string fails the first two tests of _is_number without the call.)
             push @pairs, ($key_text{$k} //= _string($k)) . ':' . (!defined $x || ref $x ? encode_line($x)
-                : _is_number($x) ? "$x" : $x =~ /[^\x20\x21\x23-\x5b\x5d-\x7e]/ ? _string($x) : qq("$x"));
+                : !utf8::is_utf8($x) && ($x ^ $x) eq '0' && _is_number($x) ? "$x" : _string($x));
         }
         return '{' . join(',', @pairs) . '}';
     }
@@ -55,14 +56,13 @@ sub _is_number {
 # left is escaped one match at a time.
 sub _string {
     my ($s) = @_;
-    if ($s =~ /[\x00-\x1f"\\]/) {
-        $s =~ s/\\/\\\\/g;
-        $s =~ s/"/\\"/g;
-        $s =~ s/\t/\\t/g;
-        $s =~ s/\n/\\n/g;
-        $s =~ s/\x1e/\\u001e/g;
-        $s =~ s/([\x00-\x1f])/$escape{$1}/g;
-    }
+    return qq("$s") if $s !~ /[^\x20\x21\x23-\x5b\x5d-\x7e]/;      # nothing to escape
+    $s =~ s/\\/\\\\/g if index($s, '\\') >= 0;
+    $s =~ s/"/\\"/g if index($s, '"') >= 0;
+    $s =~ s/\t/\\t/g if index($s, "\t") >= 0;
+    $s =~ s/\n/\\n/g if index($s, "\n") >= 0;
+    $s =~ s/\x1e/\\u001e/g if index($s, "\x1e") >= 0;
+    $s =~ s/([\x00-\x1f])/$escape{$1}/g if $s =~ /[\x00-\x1f]/;
     $s =~ s/([^\x00-\x7f])/_wide(ord $1)/ge if $s =~ /[^\x00-\x7f]/;
     return qq("$s");
 }
