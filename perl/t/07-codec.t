@@ -27,6 +27,15 @@ subtest 'requests are written as JSON::PP writes them' => sub {
     # JSON has no infinity: JSON::PP would write a bare Inf, which the window refuses.
     like Devel::Perlscope::Codec::encode_line({ value => 9**9**9 }), qr/\A\{"value":"-?Inf"\}\z/i,
         'infinity goes as a string';
+    # The stop of a step, which is written by name, with each of its members taking those values.
+    for my $member (qw(exprs file reason values id line)) {
+        for my $v (@values) {
+            my $stop = { id => 9, op => 'stop', reason => 'step', file => 'a.pl', line => 3,
+                         exprs => "\x1e\$x\x1e\x1e", values => "\x1e1\x1e\x1e", $member => $v };
+            is Devel::Perlscope::Codec::encode_line($stop), $ascii->encode($stop),
+                "stop, $member " . (defined $v ? $ascii->encode([$v]) : 'undef');
+        }
+    }
     my $call = { id => 1, op => 'call', member => 'ShowCallStack', args => [ "a\x1eb", 3, undef ] };
     is Devel::Perlscope::Codec::encode_line($call), $ascii->encode($call), 'arguments';
     my $deep = { id => 2, op => 'call', member => 'X', args => [ [1, [undef]], { b => 'x', a => [] } ] };

@@ -25,6 +25,17 @@ sub encode_line {
     my ($v) = @_;
     return 'null' unless defined $v;
     if (ref $v eq 'HASH') {
+        # The stop of a step, sent at every one: its members written by name when its texts are
+        # strings (not numbers, as far as the first test of _is_number tells) and its numbers numbers.
+        # (The texts are copied first: grep over a slice of the hash would make the missing ones.)
+        if (keys %$v == 7 && defined $v->{op} && $v->{op} eq 'stop'
+                && !grep { !defined || ref || !utf8::is_utf8($_) && ($_ ^ $_) eq '0' }
+                    map { $v->{$_} } qw(exprs file reason values)
+                and defined $v->{id} && defined $v->{line} && _is_number($v->{id}) && _is_number($v->{line})) {
+            return '{"exprs":' . _string($v->{exprs}) . ',"file":' . _string($v->{file})
+                . ",\"id\":$v->{id},\"line\":$v->{line},\"op\":\"stop\",\"reason\":" . _string($v->{reason})
+                . ',"values":' . _string($v->{values}) . '}';
+        }
         %key_text = () if keys %key_text >= MAX_KEYS;
         # The members of a request are mostly plain strings and numbers: written here, without a
         # call each.
