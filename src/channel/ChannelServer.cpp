@@ -480,10 +480,11 @@ void CChannelServer::AnswerStop()
     }
     // The command counts as fetched and taken at once: no put of Command follows.
     const std::string strCommand = m_pTarget->GetCommand();
-    QJsonObject result {{QLatin1String("command"), ChannelBytesValue(strCommand)}};
-    if (strCommand == CHANNEL_WATCHES_COMMAND)
-        result.insert(QLatin1String("request"), ChannelBytesValue(m_pTarget->GetWatches()));
-    Write(EncodeChannelResult(m_stopId, result));
+    std::string strRequest;
+    const bool bRequest = strCommand == CHANNEL_WATCHES_COMMAND;
+    if (bRequest)
+        strRequest = m_pTarget->GetWatches();
+    Write(EncodeStopAnswer(m_stopId.toInteger(), strCommand, bRequest ? &strRequest : nullptr));
     if (strCommand.empty())
         return;
     // What the document queues as it sees the command taken needs no attention event: the

@@ -14,6 +14,38 @@ const struct {
     {"end", StopReason::End},
 };
 
+// Appends bytes as a JSON string of code points 0-255 in UTF-8, escaped as QJsonDocument
+// escapes them.
+void AppendBytesString(QByteArray& out, const std::string& str)
+{
+    static const char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : str) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        switch (b) {
+        case '"': out += "\\\""; continue;
+        case '\\': out += "\\\\"; continue;
+        case '\b': out += "\\b"; continue;
+        case '\f': out += "\\f"; continue;
+        case '\n': out += "\\n"; continue;
+        case '\r': out += "\\r"; continue;
+        case '\t': out += "\\t"; continue;
+        default: break;
+        }
+        if (b < 0x20) {
+            out += "\\u00";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+        } else if (b < 0x80) {
+            out += char(b);
+        } else {
+            out += char(0xC0 | (b >> 6));
+            out += char(0x80 | (b & 0x3F));
+        }
+    }
+    out += '"';
+}
+
 bool Fail(CChannelError& err, ChannelErrorCode code, const QString& message)
 {
     err = {code, message};
@@ -87,4 +119,21 @@ bool ReadNextRecord(const QJsonObject& fields, CNextRecord& next, CChannelError&
     next = CNextRecord();
     return ReadBytesField(fields, "reply", next.bReply, next.strReply, err)
         && ReadBytesField(fields, "values", next.bValues, next.strValues, err);
+}
+
+QByteArray EncodeStopAnswer(qint64 nId, const std::string& strCommand, const std::string* pRequest)
+{
+    // Part of the channel protocol: the members in the order QJsonObject keeps them (sorted).
+    QByteArray out;
+    out.reserve(qsizetype(40 + strCommand.size() + (pRequest ? pRequest->size() + 12 : 0)));
+    out += "{\"id\":";
+    out += QByteArray::number(nId);
+    out += ",\"result\":{\"command\":";
+    AppendBytesString(out, strCommand);
+    if (pRequest) {
+        out += ",\"request\":";
+        AppendBytesString(out, *pRequest);
+    }
+    out += "}}\n";
+    return out;
 }

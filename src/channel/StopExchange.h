@@ -38,3 +38,9 @@ struct CNextRecord {
 // without exprs). Fields the op does not take were refused when the line was read.
 bool ReadStopRecord(const QJsonObject& fields, CStopRecord& stop, CChannelError& err);
 bool ReadNextRecord(const QJsonObject& fields, CNextRecord& next, CChannelError& err);
+
+// The answer line to a stop or next (ending in LF): the command, and with pRequest (not owned;
+// null: none) the Watches request. Written directly, byte for byte what EncodeChannelResult
+// writes for the same object: the answer is on the way of every step, and building a JSON
+// object to write it costs more than the rest of sending it.
+QByteArray EncodeStopAnswer(qint64 nId, const std::string& strCommand, const std::string* pRequest);
