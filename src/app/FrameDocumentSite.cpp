@@ -163,13 +163,18 @@ void CFrameDocumentSite::ShowRunState(RunState state, int nLine, const std::stri
         break;
     }
     // The lists show the values of the last stop: out of date once the script has moved on.
+    // The arrow of the last stop is greyed as the frame shows Running, not before.
     const bool bStale = state != RunState::Stopped && state != RunState::Starting;
-    auto markLists = [bStale] {
+    const bool bRunShown = state == RunState::Running;
+    CFrameWnd* pFrame = AfxGetMainFrame();
+    auto markLists = [bStale, bRunShown] {
         for (UINT nID : kListIds)
             if (CExprListView* pList = FindList(nID))
                 pList->SetStale(bStale);
+        CFrameWnd* pShown = AfxGetMainFrame();
+        if (auto* pView = pShown ? dynamic_cast<CScriptView*>(pShown->GetActiveView()) : nullptr)
+            pView->GetPane().SetRunShown(bRunShown);
     };
-    CFrameWnd* pFrame = AfxGetMainFrame();
     if (pFrame && state == RunState::Running) {
         // Most runs are a step that stops again at once: the window shows it if it lasts.
         pFrame->ShowRunStateLater(strWord, strSentence, markLists);

@@ -174,11 +174,14 @@ unsigned CScriptLineView::GetLeftMarks(int line)
                                                                                : MARK_CONDITIONAL_BREAKPOINT);
     if (line == m_nCurLine)
         marks |= 1u << MARK_CURRENT_LINE;
-    // While the script runs on, the line of the last stop keeps a greyed arrow; a file the
-    // debugger is not in has none.
-    if (pDoc && pDoc->GetCurrentLine() - 1 == line && pDoc->IsShowingExecutionFile())
-        marks |= 1u << (pDoc->GetRunState() == RunState::Stopped || pDoc->GetRunState() == RunState::Starting
-                         ? MARK_EXECUTION_POINT : MARK_LAST_STOP);
+    // While the script runs on (once the frame shows it), the line of the last stop keeps a
+    // greyed arrow; a file the debugger is not in has none.
+    if (pDoc && pDoc->GetCurrentLine() - 1 == line && pDoc->IsShowingExecutionFile()) {
+        const RunState state = pDoc->GetRunState();
+        const bool bStopped = state == RunState::Stopped || state == RunState::Starting
+                              || (state == RunState::Running && !m_bRunShown);
+        marks |= 1u << (bStopped ? MARK_EXECUTION_POINT : MARK_LAST_STOP);
+    }
     return marks;
 }
 
@@ -220,6 +223,14 @@ void CScriptLineView::InvalidateChangedMarks()
         if (it == m_drawnMarks.end() || it->second != GetMarginMarks(line))
             InvalidateMargin(line);
     }
+}
+
+void CScriptLineView::SetRunShown(bool bShown)
+{
+    if (bShown == m_bRunShown)
+        return;
+    m_bRunShown = bShown;
+    InvalidateChangedMarks();
 }
 
 void CScriptLineView::DrawLeftMargin(CDC& dc, const RECT& cell, int line)

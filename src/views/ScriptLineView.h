@@ -44,6 +44,11 @@ public:
     // their margin shows: the marks that follow a stop, the caret or a breakpoint repaint the
     // rows that changed, not the whole margin.
     void InvalidateChangedMarks();
+    // Whether the frame shows the script running, which it does a moment after it started
+    // (CFrameWnd::ShowRunStateLater): only then does the line of the last stop take the greyed
+    // arrow, so that a quick step never repaints the arrow grey and back in the middle of the
+    // exchange. Repaints the marks that change with it.
+    void SetRunShown(bool bShown);
 
     // The tip for the pointer at client point pt (what the tooltip asks for): a breakpoint's
     // condition over the margin, the value of the variable under the pointer over the text.
@@ -64,6 +69,7 @@ public:
 
     int m_nCurLine = -1;      // current line; -1 when the script has no lines
     int m_nWheelAccum = 0;    // wheel delta not yet turned into rows
+    bool m_bRunShown = false; // the frame shows the script running (SetRunShown)
 
 protected:
     bool event(QEvent* e) override;

@@ -11,7 +11,9 @@
 #include "settings/Settings.h"
 #include "views/ExprBar.h"
 #include "views/ExprListView.h"
+#include "views/ImageList.h"
 #include "views/OutputPane.h"
+#include "views/ScriptView.h"
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
@@ -133,6 +135,12 @@ TEST(WindowRuns, StopEndsAScriptThatDoesNotTakeTheQuit)
     ASSERT_TRUE(s.WaitForStop(1));
     ASSERT_TRUE(s.Command(ID_DEBUG_EXEC_1));
     ASSERT_TRUE(s.WaitFor([&] { return s.Doc()->GetRunState() == RunState::Running; }));
+    // Once the frame shows the run (a moment later), the arrow of the last stop is greyed.
+    constexpr unsigned kArrows = (1u << MARK_EXECUTION_POINT) | (1u << MARK_LAST_STOP);
+    ASSERT_NE(s.Frame()->GetScriptView(), nullptr);
+    EXPECT_TRUE(s.WaitFor([&] {
+        return (s.Frame()->GetScriptView()->GetPane().GetLeftMarks(0) & kArrows) == 1u << MARK_LAST_STOP;
+    }));
     ASSERT_TRUE(s.Command(ID_DEBUG_STOP));
     ASSERT_TRUE(s.WaitFor([&] { return s.App().IsRunOver(); }, 20000));
     EXPECT_FALSE(s.Output().contains("never"));

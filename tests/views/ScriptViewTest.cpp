@@ -536,6 +536,37 @@ TEST_F(ScriptViewTest, AStopRepaintsTheMarginCellsWhoseMarksChanged)
     EXPECT_TRUE(ShowsWhatItPaints(Pane().viewport()));
 }
 
+// A step is taken and stops again before the frame shows the script running: the arrow of the
+// last stop is never repainted grey and back; a run that lasts greys it once the frame says so.
+TEST_F(ScriptViewTest, TheArrowGreysOnlyOnceTheRunIsShown)
+{
+    Show(100);
+    doc.SetCurrentLine(10);
+    ProcessEvents();
+    const int top = Pane().GetTopLine();
+    auto cell = [&](int line) { return QRect(0, (line - top) * Row(), Pane().GetLeftMarginWidth(), Row()); };
+    constexpr unsigned kArrow = 1u << MARK_EXECUTION_POINT, kGrey = 1u << MARK_LAST_STOP;
+    PaintRecorder recorder(Pane().viewport());
+    doc.SetCommand(DBG_EXEC_3);
+    doc.SetCommand(std::string());   // taken: the script runs
+    ASSERT_EQ(doc.GetRunState(), RunState::Running);
+    ProcessEvents();
+    EXPECT_EQ(Pane().GetLeftMarks(9) & (kArrow | kGrey), kArrow);
+    EXPECT_TRUE(recorder.painted.isEmpty()) << "nothing shown running yet";
+
+    Pane().SetRunShown(true);
+    ProcessEvents();
+    EXPECT_EQ(Pane().GetLeftMarks(9) & (kArrow | kGrey), kGrey);
+    EXPECT_EQ(recorder.painted, QRegion(cell(9)));
+    EXPECT_TRUE(ShowsWhatItPaints(Pane().viewport()));
+
+    Pane().SetRunShown(false);
+    doc.SetCurrentLine(11);
+    ProcessEvents();
+    EXPECT_EQ(Pane().GetLeftMarks(10) & (kArrow | kGrey), kArrow);
+    EXPECT_EQ(Pane().GetLeftMarks(9) & (kArrow | kGrey), 0u);
+}
+
 TEST_F(ScriptViewTest, GoToLine)
 {
     Show(100);
