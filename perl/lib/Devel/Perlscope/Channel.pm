@@ -66,56 +66,15 @@ sub unix_stream {
 
 sub _connect {
     my ($path) = @_;
-    return _connect_tcp($path) if $path =~ /\Atcp:/;
+    if ($path =~ /\Atcp:/) {
+        Devel::Perlscope::Native::load_own('Devel/Perlscope/Tcp.pm');
+        return _connect_tcp($path);
+    }
     my ($unix, $stream) = unix_stream() or return (undef, "perl's Socket library is missing");
     my $sock;
     socket($sock, $unix, $stream, 0) or return (undef, "cannot create a socket: $!");
     connect($sock, Devel::Perlscope::Native::fn('Socket', 'pack_sockaddr_un')->($path))
         or return (undef, "cannot connect to PERLSCOPE_CONNECT=$path: $!");
-    return $sock;
-}
-
-# tcp:HOST:PORT, HOST a name, an IPv4 address or an IPv6 one in brackets (tcp:PORT: 127.0.0.1),
-# with the token of PERLSCOPE_TOKEN, which goes first as the line {"token":TOKEN} (part of the
-# channel protocol: change both sides). The token is never written anywhere else.
-sub _connect_tcp {
-    my ($where) = @_;
-    my ($host, $port) = $where =~ /\Atcp:(?:(\[[^\]]*\]|[^:\[\]]*):)?([0-9]{1,5})\z/
-        or return (undef, "PERLSCOPE_CONNECT=$where is not tcp:HOST:PORT");
-    $host = '127.0.0.1' unless defined $host && length $host;
-    $host =~ s/\A\[(.*)\]\z/$1/s;
-    my $token = $ENV{PERLSCOPE_TOKEN};
-    return (undef, "PERLSCOPE_CONNECT=$where needs PERLSCOPE_TOKEN, the token that "
-                 . "perlscope --listen printed") unless defined $token && length $token;
-    my $getaddrinfo = Devel::Perlscope::Native::fn('Socket', 'getaddrinfo');
-    my ($stream, $nosignal, $eintr) = (_socket('SOCK_STREAM'), _socket('MSG_NOSIGNAL'), _posix('EINTR'));
-    return (undef, "perl's Socket library is missing")
-        unless $getaddrinfo && defined $stream && defined $nosignal && defined _socket('MSG_DONTWAIT')
-            && defined $eintr;
-    my ($gai_error, @addresses) = $getaddrinfo->($host, $port,
-        { socktype => $stream, flags => _socket('AI_NUMERICSERV') || 0 });
-    return (undef, "cannot connect to PERLSCOPE_CONNECT=$where: $gai_error") if $gai_error;
-    my ($sock, $why) = (undef, 'no address');
-    for my $a (@addresses) {
-        if (!socket($sock, $a->{family}, $a->{socktype}, $a->{protocol})) { $why = "$!"; next }
-        last if connect($sock, $a->{addr});
-        $why = "$!";
-        close $sock;
-        $sock = undef;
-    }
-    return (undef, "cannot connect to PERLSCOPE_CONNECT=$where: $why") unless $sock;
-    # Requests are single short lines, each waiting for its answer: no delay for coalescing.
-    my ($tcp, $nodelay) = (_socket('IPPROTO_TCP'), _socket('TCP_NODELAY'));
-    setsockopt($sock, $tcp, $nodelay, 1) if defined $tcp && defined $nodelay;
-    my $line = Devel::Perlscope::Codec::encode_line({ token => untaint($token) }) . "\n";
-    while (length $line) {
-        my $n = send($sock, $line, $nosignal);
-        if (!defined $n) {
-            next if $! == $eintr;
-            return (undef, "cannot connect to PERLSCOPE_CONNECT=$where: $!");
-        }
-        substr($line, 0, $n, '');
-    }
     return $sock;
 }
 
@@ -131,38 +90,6 @@ sub flush_std {
     }
 }
 
-# Signal-driven I/O, armed when the script first runs: every line the window writes raises a
-# real-time signal (F_SETSIG), whose deferred ("safe") handler sets $DB::signal, so perl calls
-# DB::DB at the next statement. SA_RESTART keeps the script's own blocking reads from failing
-# with EINTR. The signal for an answer can arrive after the answer was read; the handler therefore
-# only raises $DB::signal while input is actually waiting. Without F_SETSIG (Linux only) there is
-# no Break while the script runs.
-sub _arm_attention {
-    my ($self) = @_;
-    $self->{armed} = 0;
-    my $sigaction = Devel::Perlscope::Native::fn('POSIX', 'sigaction');
-    my ($restart, $max) = (_posix('SA_RESTART'), _posix('SIGRTMAX'));
-    my ($setsig, $setown, $getfl, $setfl, $async) =
-        map { _fcntl($_) } qw(F_SETSIG F_SETOWN F_GETFL F_SETFL O_ASYNC);
-    return unless $sigaction && defined $restart && $max && defined $setsig && defined $setown
-        && defined $getfl && defined $setfl && defined $async;
-    my $signo = $max - SIGNAL_BELOW_MAX;
-    my $handler = sub {
-        local ($!, $^E);
-        return unless $self->attention_due;
-        # During an evaluation a "break" ends it (its die leaves the handler on purpose).
-        return DB::interrupt_check() if $DB::interruptible;
-        $DB::signal = 1;
-    };
-    Devel::Perlscope::Native::in_class('POSIX::SigAction', sub {
-        my $action = bless { HANDLER => $handler, FLAGS => $restart, SAFE => 1 }, 'POSIX::SigAction';
-        $sigaction->($signo, $action);
-    }) or return;
-    my $s = $self->{sock};
-    fcntl($s, $setown, 0 + $$) && fcntl($s, $setsig, 0 + $signo) or return;
-    @$self{qw(armed getfl setfl async)} = (1, $getfl, $setfl, $async);
-}
-
 # Signal-driven I/O on or off; returns whether it was on. While the script stands still the
 # module reads every line itself, so a signal for each of the window's answers would only cost
 # time; an evaluation turns it on so that a Break can end it. The socket's flags are read once:
@@ -171,7 +98,10 @@ sub _arm_attention {
 sub set_async {
     my ($self, $on) = @_;
     my $s = $self->{sock} or return 0;
-    $self->_arm_attention if $on && !defined $self->{armed};
+    if ($on && !defined $self->{armed}) {
+        Devel::Perlscope::Native::load_own('Devel/Perlscope/Attention.pm');
+        $self->_arm_attention;
+    }
     return 0 unless $self->{armed};
     my $flags = $self->{flags};
     if (!defined $flags) {
