@@ -61,6 +61,7 @@ sub carry_out {
         local $limit = WATCH_LIMIT;     # the lists' trees ask for their nodes by themselves
         $chan->put(M_REPLY, tree_reply($1, $2, $3, $4) . REPLY_END);
     } elsif ($c =~ /\Ao ((?:[^ ]+)(?: [^ ]+)*)\z/) {
+        load('Devel/Perlscope/Throws.pm') unless defined &set_stops;
         my $err = set_stops($1);
         $chan->put(M_REPLY, Devel::Perlscope::Format::one_line(length $err ? $err : REPLY_OK)
             . REPLY_END);

@@ -89,9 +89,11 @@ sub in_b_classes {
 
 # Compiles one of the debugger's own files ('Devel/Perlscope/Commands.pm') when it is first
 # needed: with $^P off, and from where the debugger was loaded, whatever the script has done to
-# @INC or its working directory since.
+# @INC or its working directory since. The script's $! and $^E stay as they were: a hook (the die
+# handler, the END block) may compile one.
 sub load_own {
     my ($file) = @_;
+    local ($!, $^E);
     local $^P = 0;
     local @INC = (_own_lib(), @INC);
     require $file;

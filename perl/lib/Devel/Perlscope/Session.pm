@@ -1,7 +1,8 @@
 # Devel::Perlscope::Session: the debugger proper, in package DB: DB::DB, which perl calls at the
 # statements where the script may stop; serving a stop (where it stands, the watches, the command
-# loop); an uncaught die; the end of the program; attaching to the window and detaching. What a
-# debug run may not need (commands, evaluation) is compiled once it is needed.
+# loop); the die handler and the END block; attaching to the window and detaching. What a debug
+# run may not need (commands, evaluation, a die's or a warning's stop, the end of the program) is
+# compiled once it is needed.
 package DB;
 
 # strict and all warnings: the bits the pragmas set, set without loading them
@@ -276,25 +277,10 @@ sub on_die {
     local %why = (reason => $caught ? 'evaldie' : 'die',
         message => $caught ? message_text($_[0]) : $last_die->[0]);
     @saved = ($_[0], $!, $^E, $,, $/, $\, $^W);    # $@ shows the message that is being thrown
+    load('Devel/Perlscope/Throws.pm') unless defined &stop_at_caller;
     &stop_at_caller;
     (undef, $!, $^E, $,, $/, $\, $^W) = @saved;   # a die exits with errno when it is set
     return;
-}
-
-# A warning stops where it is issued, then goes to STDERR as without the debugger. Installed as
-# the warn handler only while the window asks for these stops and the script has none of its own.
-sub on_warn {
-    my @c = caller 0;
-    if ($chan && !$in_stop && $started && defined $^S && $$ == $owner && $c[0] ne 'DB' && $c[2]
-        && !($INC{'threads.pm'} && threads->tid)) {
-        @saved = ($@, $!, $^E, $,, $/, $\, $^W);
-        my @args = @_;
-        local %why = (reason => 'warn', message => message_text(join '', @args));
-        &stop_at_caller;
-        ($@, $!, $^E, $,, $/, $\, $^W) = @saved;
-        @_ = @args;
-    }
-    warn @_;    # inside the handler perl prints it itself
 }
 
 # A die's or a warning's message as bytes: its text in full, or the dump of an exception object
@@ -310,39 +296,6 @@ sub message_text {
     return $m;
 }
 
-# The stop of on_die and on_warn, at the statement that called them, with the calling sub's
-# arguments in @_ for evaluations.
-sub stop_at_caller {
-    my @c = caller 1;
-    ($evalpkg, $stop_file, $stop_line, $evalhints, $evalwarn, $evalhh) = @c[0, 1, 2, 8, 9, 10];
-    {
-        my @f = caller 2;
-        @_ = $f[4] ? @DB::args : ();
-    }
-    local $from_die = 1;
-    &guarded;
-}
-
-# Sets the stops of %stop_on from the words of command "o" ("die=1 evaldie=0 warn=0 fork=1");
-# returns the error text of a word it does not know, or ''.
-sub set_stops {
-    my ($words) = @_;
-    my %new = %stop_on;
-    for my $w (split / /, $words, -1) {
-        my ($k, $v) = $w =~ /\A([a-z]+)=([01])\z/ or return "bad option: $w";
-        return "unknown option: $k" unless exists $new{$k};
-        $new{$k} = $v;
-    }
-    %stop_on = %new;
-    my $ours = ref $SIG{__WARN__} && $SIG{__WARN__} == \&on_warn;
-    if ($stop_on{warn}) {
-        $SIG{__WARN__} = \&on_warn if !$SIG{__WARN__} || $SIG{__WARN__} eq 'DEFAULT';
-    } elsif ($ours) {
-        $SIG{__WARN__} = undef;
-    }
-    return '';
-}
-
 # Whether an eval of the script catches the die being thrown in an END or INIT block: perl's own
 # eval around the block (file line 0) does not count, the script cannot catch what dies there.
 sub caught {
@@ -354,53 +307,15 @@ sub caught {
     return 0;
 }
 
-# The program has ended (our END block runs last): report it and keep serving commands until an
-# execution command or q.
-# Takes the exit status the program ends with ($? in an END block), shifted off so that
-# evaluations see an empty @_.
-sub ended {
-    my $status = shift;
-    return if !$chan || $$ != $owner || ($INC{'threads.pm'} && threads->tid);
-    hooks_off() if $hooked;
-    $single = 0;
-    $ended = 1;
-    ($evalpkg, $evalhints, $evalwarn, $evalhh) = ('main', 0, undef, undef);
-    ($stop_file, $stop_line) = ($cur_file, undef);
-    @saved = ($@, $!, $^E, $,, $/, $\, $^W);
-    my $ok = do {
-        local $SIG{__DIE__};
-        local $in_stop = 1;
-        eval {
-            flush_output();
-            my $v2 = $chan->version >= 2;
-            if (!defined $cur_file) {   # it never stopped: no statement ran, or none compiled
-                $cur_file = $stop_file = "$0";
-                $chan->put(M_SCRIPT_NAME, $cur_file) unless $v2;
-            }
-            if ($v2) {
-                # A die recorded while perl compiled ended the program only if nothing ran and
-                # the program fails.
-                local %why = (reason => 'end', status => $status & 0xFF,
-                    $last_die && ($last_die->[1] || !$started && $status)
-                    ? (message => $last_die->[0]) : ());
-                &report_stop;
-            } else {
-                $chan->put(M_CURRENT_LINE, ENDED_LINE);
-            }
-            &command_loop;
-            $chan->release if $chan;
-            1;
-        };
-    };
-    my $err = $@;
-    $ok ? drop() : detach($err);
-    ($@, $!, $^E, $,, $/, $\, $^W) = @saved;
-}
-
+# The program has ended (our END block runs last): Devel::Perlscope::End, compiled then, reports
+# it, with the exit status, when this process has a window.
 END {
     my $status = $?;
     local $?;           # our requests must not change the script's exit status
-    ended($status);
+    if ($chan && $$ == $owner) {
+        load('Devel/Perlscope/End.pm') unless defined &ended;
+        ended($status);
+    }
 }
 
 # ---------------------------------------------------------------------------------------------
