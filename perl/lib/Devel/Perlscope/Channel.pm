@@ -54,14 +54,24 @@ sub open_channel {
     }
     return (undef, $err) unless $sock;
     return bless { sock => $sock, buf => '', next_id => 0, nosignal => _socket('MSG_NOSIGNAL'),
-        dontwait => _socket('MSG_DONTWAIT'), eintr => _posix('EINTR') }, $class;
+        dontwait => _socket('MSG_DONTWAIT') }, $class;
 }
 
 # The socket library's constants for a stream socket between two processes, or nothing.
 sub unix_stream {
     my ($unix, $stream) = (_socket('AF_UNIX'), _socket('SOCK_STREAM'));
     return defined $unix && defined $stream && defined _socket('MSG_NOSIGNAL')
-        && defined _socket('MSG_DONTWAIT') && defined _posix('EINTR') ? ($unix, $stream) : ();
+        && defined _socket('MSG_DONTWAIT') ? ($unix, $stream) : ();
+}
+
+# Whether the system call that just failed was interrupted by a signal. EINTR is looked up at the
+# first failure, so a session whose calls do not fail needs nothing of POSIX before its first
+# stop; $! stays the call's error.
+sub _interrupted {
+    my $errno = $! + 0;
+    my $eintr = _posix('EINTR');
+    $! = $errno;
+    return defined $eintr && $errno == $eintr;
 }
 
 sub _connect {
@@ -277,7 +287,7 @@ sub _request {
     while (length $line) {
         my $n = send($s, $line, $self->{nosignal});
         if (!defined $n) {
-            next if $! == $self->{eintr};
+            next if _interrupted();
             die Devel::Perlscope::Channel::Broken->new("$!");
         }
         substr($line, 0, $n, '');
@@ -320,7 +330,7 @@ sub _fill {
     while (1) {
         my $n = sysread($self->{sock}, $self->{buf}, 65536, length $self->{buf});
         return if $n;
-        next if !defined $n && $! == $self->{eintr};
+        next if !defined $n && _interrupted();
         die Devel::Perlscope::Channel::Broken->new(defined $n ? 'end of stream' : "$!");
     }
 }

@@ -42,7 +42,7 @@ my $realpath;       # the XS realpath of perl's Cwd library, booted when first n
 # Devel::Perlscope::Channel's create), confirming each.
 sub arm_all {
     my ($bps) = @_;
-    my $getcwd = Devel::Perlscope::Native::fn('POSIX', 'getcwd');
+    my $getcwd = Devel::Perlscope::Native::fn('Cwd', 'getcwd');
     $start_dir = $getcwd ? $getcwd->() : '';
     # The script (still compiling) first, then whatever perl compiled before it.
     my @before = sort grep { !is_eval($_) } map { /\A_<(.*)\z/s ? $1 : () } keys %main::;

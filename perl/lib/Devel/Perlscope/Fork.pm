@@ -72,7 +72,7 @@ sub follow_child {
     my $ok = eval {
         $chan->create(parent => 0 + $parent);
         if ($chan->version >= 2) {
-            my $getcwd = Devel::Perlscope::Native::fn('POSIX', 'getcwd');
+            my $getcwd = Devel::Perlscope::Native::fn('Cwd', 'getcwd');
             $chan->call(M_SET_BASE_DIR, $getcwd ? $getcwd->() : '');
         }
         1;

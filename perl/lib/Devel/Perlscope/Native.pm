@@ -1,5 +1,5 @@
 # Devel::Perlscope::Native: functions and constants of perl's own XS libraries (Socket, Fcntl,
-# POSIX, B) without their .pm files, so that the debugger loads no Perl code a script may use.
+# POSIX, Cwd, B) without their .pm files, so that the debugger loads no Perl code a script may use.
 # A library is booted the first time one of its names is asked for; whatever its boot put into the
 # symbol table is taken out again (its package is kept aside, unnamed), so a script that loads the
 # library later gets it as if nobody had. A library the script has loaded already is used as it
@@ -106,7 +106,7 @@ sub _own_lib {
     @startup_inc = grep { !ref } @INC;
     ($own_lib = $INC{'Devel/Perlscope/Native.pm'}) =~ s{/?Devel/Perlscope/Native\.pm\z}{};
     $own_lib = '.' unless length $own_lib;
-    if ($own_lib !~ m{\A/} && (my $getcwd = fn('POSIX', 'getcwd'))) {
+    if ($own_lib !~ m{\A/} && (my $getcwd = fn('Cwd', 'getcwd'))) {
         $own_lib = $getcwd->() . "/$own_lib";
     }
     ($own_lib) = $own_lib =~ /\A(.*)\z/s;      # under taint mode: it is where perl found us

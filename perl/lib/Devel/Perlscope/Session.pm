@@ -390,7 +390,7 @@ sub attach {
     $chan = $c;
     my $ok = eval {
         @start_breakpoints = $chan->create;
-        my $getcwd = Devel::Perlscope::Native::fn('POSIX', 'getcwd');
+        my $getcwd = Devel::Perlscope::Native::fn('Cwd', 'getcwd');
         $chan->call(M_SET_BASE_DIR, $getcwd ? $getcwd->() : '');
         if ($chan->version >= 2) {      # breakpoints in any file, armed as the files compile
             load('Devel/Perlscope/Files.pm');

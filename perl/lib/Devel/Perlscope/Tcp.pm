@@ -19,10 +19,9 @@ sub _connect_tcp {
     return (undef, "PERLSCOPE_CONNECT=$where needs PERLSCOPE_TOKEN, the token that "
                  . "perlscope --listen printed") unless defined $token && length $token;
     my $getaddrinfo = Devel::Perlscope::Native::fn('Socket', 'getaddrinfo');
-    my ($stream, $nosignal, $eintr) = (_socket('SOCK_STREAM'), _socket('MSG_NOSIGNAL'), _posix('EINTR'));
+    my ($stream, $nosignal) = (_socket('SOCK_STREAM'), _socket('MSG_NOSIGNAL'));
     return (undef, "perl's Socket library is missing")
-        unless $getaddrinfo && defined $stream && defined $nosignal && defined _socket('MSG_DONTWAIT')
-            && defined $eintr;
+        unless $getaddrinfo && defined $stream && defined $nosignal && defined _socket('MSG_DONTWAIT');
     my ($gai_error, @addresses) = $getaddrinfo->($host, $port,
         { socktype => $stream, flags => _socket('AI_NUMERICSERV') || 0 });
     return (undef, "cannot connect to PERLSCOPE_CONNECT=$where: $gai_error") if $gai_error;
@@ -42,7 +41,7 @@ sub _connect_tcp {
     while (length $line) {
         my $n = send($sock, $line, $nosignal);
         if (!defined $n) {
-            next if $! == $eintr;
+            next if _interrupted();
             return (undef, "cannot connect to PERLSCOPE_CONNECT=$where: $!");
         }
         substr($line, 0, $n, '');
