@@ -159,6 +159,9 @@ sub create {
                && defined $_->{line} && $_->{line} =~ /\A[0-9]{1,9}\z/ } @{ $r->{breakpoints} };
 }
 
+# How many requests have been sent so far.
+sub requests_sent { $_[0]{next_id} }
+
 # The protocol version of the session: 1 or 2.
 sub version { $_[0]{version} || PROTOCOL }
 

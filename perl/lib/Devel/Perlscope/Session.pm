@@ -134,6 +134,7 @@ sub DB {
 # handler kept out; a broken channel or a failure of our own detaches.
 sub guarded {
     my $alarm = alarm 0;        # a pending alarm of the script must not fire inside the debugger
+    my $sent = $chan ? $chan->requests_sent : 0;
     my $ok = do {
         local $SIG{__DIE__};
         local $in_stop = 1;
@@ -141,7 +142,9 @@ sub guarded {
     };
     my $err = $@;
     detach($err) unless $ok;
-    &settle_signal;
+    # Nothing to settle when nothing was asked (a breakpoint whose condition is false) and no
+    # signal came: a line the window writes meanwhile raises it.
+    &settle_signal if !$chan || $signal || $chan->requests_sent != $sent;
     alarm $alarm if $alarm;
 }
 
