@@ -1,7 +1,6 @@
 // The call stack's frames: unpacking the three lists, the rows, the frame command and its reply.
 #include "doc/CallFrames.h"
 #include "platform/StringTable.h"
-#include "text/RegExpOps.h"
 #include "text/StringOps.h"
 
 namespace {
@@ -29,7 +28,7 @@ std::string FormatRow(const std::string& strFormat, const std::string* args)
 std::vector<std::string> UnpackCallStackList(const std::string& strPacked)
 {
     std::vector<std::string> pieces;
-    RegSplit(strPacked, ListSeparatorRegExp()).AppendTexts(strPacked, pieces);
+    SplitAtByte(strPacked, LIST_SEPARATOR[0], pieces);
     if (!pieces.empty())
         pieces.pop_back();
     return pieces;

@@ -10,7 +10,6 @@
 #include "platform/MessageBoxCodes.h"
 #include "platform/MessagePump.h"
 #include "res/Resource.h"
-#include "text/RegExpOps.h"
 #include "text/StringOps.h"
 #include "settings/Settings.h"
 #include <algorithm>
@@ -123,7 +122,7 @@ std::string CScriptDoc::GetWatches()
 void CScriptDoc::SetWatches(const std::string& strValues)
 {
     std::vector<std::string> fields;
-    RegSplit(strValues, ListSeparatorRegExp()).AppendTexts(strValues, fields);
+    SplitAtByte(strValues, LIST_SEPARATOR[0], fields);
     std::string strExpr;
     if (m_pActiveDialog && !fields.empty() && m_pActiveDialog->GetEvalExpression(strExpr)
         && strExpr == m_exchange[0])
@@ -225,8 +224,8 @@ void CScriptDoc::ApplyStop(const CStopRecord& stop)
     // echoed is the empty request (no expression anywhere).
     std::vector<std::string> exprs, values;
     if (stop.bEcho) {
-        RegSplit(stop.strExprs, ListSeparatorRegExp()).AppendTexts(stop.strExprs, exprs);
-        RegSplit(stop.strValues, ListSeparatorRegExp()).AppendTexts(stop.strValues, values);
+        SplitAtByte(stop.strExprs, LIST_SEPARATOR[0], exprs);
+        SplitAtByte(stop.strValues, LIST_SEPARATOR[0], values);
     }
     exprs.resize(4);
     values.resize(std::max<size_t>(values.size(), 4));

@@ -1,22 +1,9 @@
-// String edits, joining, integer parsing and the compiled separators.
+// String edits, joining and splitting, integer parsing.
 #include "text/StringOps.h"
-#include "text/RegExp.h"
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-
-const CRegExp& ExprSeparatorRegExp()
-{
-    static const CRegExp re(EXPR_SEPARATOR);
-    return re;
-}
-
-const CRegExp& ListSeparatorRegExp()
-{
-    static const CRegExp re(LIST_SEPARATOR);
-    return re;
-}
 
 namespace {
 
@@ -76,6 +63,14 @@ std::string JoinStrings(const std::string& strSeparator, const std::vector<std::
         out += array[i];
     }
     return out;
+}
+
+void SplitAtByte(const std::string& strText, char chSeparator, std::vector<std::string>& pieces)
+{
+    size_t pos = 0;
+    for (size_t end; (end = strText.find(chSeparator, pos)) != std::string::npos; pos = end + 1)
+        pieces.emplace_back(strText, pos, end - pos);
+    pieces.emplace_back(strText, pos);
 }
 
 bool ParseInteger(const std::string& strText, int nRadix, int& nValue)

@@ -9,7 +9,6 @@
 #include "ui/FrameWnd.h"
 #include "platform/StringTable.h"
 #include "res/Resource.h"
-#include "text/RegExpOps.h"
 #include "text/StringOps.h"
 #include "settings/Settings.h"
 #include "ui/ExprInputDlg.h"
@@ -366,7 +365,7 @@ std::string CExprListView::GetRequestText()
 void CExprListView::SetValues(const std::string& strReply)
 {
     m_values.clear();
-    RegSplit(strReply, ExprSeparatorRegExp()).AppendTexts(strReply, m_values);
+    SplitAtByte(strReply, EXPR_SEPARATOR[0], m_values);
     if (m_values.size() < m_names.size())
         m_values.resize(m_names.size());
     SetTreeRoots();

@@ -1,8 +1,6 @@
-// The operations on whole strings: find from an offset, split, tokenize, replace all, templates,
-// and packing lists with the separators.
+// The operations on whole strings: find from an offset, split, tokenize, replace all, templates.
 #include "text/RegExp.h"
 #include "text/RegExpOps.h"
-#include "text/StringOps.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,19 +101,4 @@ TEST(RegExpOpsTest, ReplaceAllWithAFunction)
     EXPECT_EQ(RegReplaceAll(text, CRegExp("[0-9]+"), upper, &context), 2);
     EXPECT_EQ(text, "a<1>b<22>c");
     EXPECT_EQ(context.calls, 2);
-}
-
-TEST(RegExpOpsTest, SeparatorsPackAndUnpackLists)
-{
-    const std::vector<std::string> fields{"main::f", "", "a b\tc", "x"};
-    const std::string packed = JoinStrings(LIST_SEPARATOR, fields);
-    EXPECT_EQ(packed, "main::f\x1e\x1e" "a b\tc\x1ex");
-    std::vector<std::string> unpacked;
-    RegSplit(packed, ListSeparatorRegExp()).AppendTexts(packed, unpacked);
-    EXPECT_EQ(unpacked, fields);
-
-    const std::string row = JoinStrings(EXPR_SEPARATOR, {"$x", "1"});
-    std::vector<std::string> parts;
-    RegSplit(row, ExprSeparatorRegExp()).AppendTexts(row, parts);
-    EXPECT_EQ(parts, (std::vector<std::string>{"$x", "1"}));
 }

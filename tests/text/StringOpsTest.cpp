@@ -1,4 +1,4 @@
-// The plain string edits with their clamping, joining and integer parsing.
+// The plain string edits with their clamping, joining and splitting, and integer parsing.
 #include "text/StringOps.h"
 #include <gtest/gtest.h>
 
@@ -41,6 +41,31 @@ TEST(StringOpsTest, JoinStrings)
     EXPECT_EQ(JoinStrings(", ", {"a"}), "a");
     EXPECT_EQ(JoinStrings(", ", {"a", "", "b"}), "a, , b");
     EXPECT_EQ(JoinStrings("", {"a", "b"}), "ab");
+}
+
+TEST(StringOpsTest, SeparatorsPackAndUnpackLists)
+{
+    const std::vector<std::string> fields{"main::f", "", "a b\tc", "x"};
+    const std::string packed = JoinStrings(LIST_SEPARATOR, fields);
+    EXPECT_EQ(packed, "main::f\x1e\x1e" "a b\tc\x1ex");
+    std::vector<std::string> unpacked{"kept"};
+    SplitAtByte(packed, LIST_SEPARATOR[0], unpacked);
+    EXPECT_EQ(unpacked, (std::vector<std::string>{"kept", "main::f", "", "a b\tc", "x"}));
+
+    using V = std::vector<std::string>;
+    struct Case { const char* name; const char* text; V pieces; };
+    const Case cases[] = {
+        {"empty text", "", {""}},
+        {"no separator", "$x", {"$x"}},
+        {"separator only", "\t", {"", ""}},
+        {"separator at the end", "$x\t1\t", {"$x", "1", ""}},
+        {"separator at the start", "\t1", {"", "1"}},
+    };
+    for (const Case& c : cases) {
+        V pieces;
+        SplitAtByte(c.text, EXPR_SEPARATOR[0], pieces);
+        EXPECT_EQ(pieces, c.pieces) << c.name;
+    }
 }
 
 TEST(StringOpsTest, ParseInteger)
