@@ -114,6 +114,15 @@ void CFrameDocumentSite::SetValues(UINT nID, const std::string& strValues)
         pList->SetValues(strValues);
 }
 
+CDocumentSite::EchoFit CFrameDocumentSite::ApplyEchoedValues(UINT nID, const std::string& strEchoed,
+                                                             const std::string& strValues)
+{
+    CExprListView* pList = FindList(nID);
+    if (!pList)
+        return EchoFit::NoList;
+    return pList->ApplyEchoedValues(strEchoed, strValues) ? EchoFit::Applied : EchoFit::Differs;
+}
+
 void CFrameDocumentSite::RequestTipEvaluation()
 {
     CFrameWnd* pFrame = AfxGetMainFrame();

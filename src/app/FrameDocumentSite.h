@@ -15,6 +15,8 @@ public:
     int MessageBox(UINT nID, UINT nType) override;
     bool GetRequestText(UINT nID, std::string& strText) override;
     void SetValues(UINT nID, const std::string& strValues) override;
+    EchoFit ApplyEchoedValues(UINT nID, const std::string& strEchoed,
+                              const std::string& strValues) override;
     void RequestTipEvaluation() override;
     // A stop with its reason (protocol 2) is said in words: the reason in the status bar, the
     // reason and the place in the strip, a die's or a warning's message in full under it; the

@@ -33,6 +33,21 @@ public:
     virtual bool GetRequestText(UINT nID, std::string& strText) = 0;
     // ... and giving it the values that came back; nothing when there is no such list.
     virtual void SetValues(UINT nID, const std::string& strValues) = 0;
+    // At a stop, the values evaluated for strEchoed, the request the debugger last received: the
+    // list takes them when that is its request (Applied); else its values are emptied as for a
+    // new request (Differs).
+    enum class EchoFit { NoList, Applied, Differs };
+    virtual EchoFit ApplyEchoedValues(UINT nID, const std::string& strEchoed,
+                                      const std::string& strValues)
+    {
+        std::string strRequest;
+        if (!GetRequestText(nID, strRequest))
+            return EchoFit::NoList;
+        if (strRequest != strEchoed)
+            return EchoFit::Differs;
+        SetValues(nID, strValues);
+        return EchoFit::Applied;
+    }
     // Asks the active script view's pane to evaluate its tip again (WM_EVALTIP).
     virtual void RequestTipEvaluation() = 0;
     // The run's state changed (nLine: the 1-based line of the last stop, -1 none; strScript:

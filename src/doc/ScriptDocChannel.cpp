@@ -237,17 +237,12 @@ void CScriptDoc::ApplyStop(const CStopRecord& stop)
             m_pActiveDialog->ShowEvalResult(EVAL_CLOSING_QUOTE + values[0] + EVAL_CLOSING_QUOTE);
     }
     if (m_pSite) {
-        for (size_t i = 1; i <= 3; ++i) {
-            std::string strRequest;
-            if (!m_pSite->GetRequestText(kListIds[i - 1], strRequest))
-                continue;
-            if (strRequest == exprs[i]) {
-                m_pSite->SetValues(kListIds[i - 1], values[i]);
-            } else {
+        for (size_t i = 1; i <= 3; ++i)
+            if (m_pSite->ApplyEchoedValues(kListIds[i - 1], exprs[i], values[i])
+                == CDocumentSite::EchoFit::Differs) {
                 m_pSite->SetListStale(kListIds[i - 1], true);   // until the watches answer
                 m_bWatchesDue = true;
             }
-        }
         m_pSite->RequestTipEvaluation();
     }
     // The stop is applied: the frame's actions follow it now, once, with the views and the

@@ -349,17 +349,34 @@ void CExprListView::DeleteAt(int index)
     UpdateWatches();
 }
 
-std::string CExprListView::GetRequestText()
+std::string CExprListView::LoadRequest()
 {
     LoadNames();
-    m_values.assign(m_names.size(), std::string());
     // What the subs returned comes with the stop (protocol 2), not with the values.
     m_returned.clear();
     const CScriptDoc* pDoc = ActiveScriptDoc();
     if (ShowsReturnedValues() && pDoc && pDoc->GetRunState() == RunState::Stopped)
         m_returned = ParseReturned(pDoc->GetLastStop().strReturned);
-    SetTreeRoots();
     return JoinStrings(EXPR_SEPARATOR, m_names);
+}
+
+std::string CExprListView::GetRequestText()
+{
+    std::string strRequest = LoadRequest();
+    m_values.assign(m_names.size(), std::string());
+    SetTreeRoots();
+    return strRequest;
+}
+
+bool CExprListView::ApplyEchoedValues(const std::string& strEchoed, const std::string& strValues)
+{
+    if (LoadRequest() == strEchoed) {
+        SetValues(strValues);
+        return true;
+    }
+    m_values.assign(m_names.size(), std::string());
+    SetTreeRoots();
+    return false;
 }
 
 void CExprListView::SetValues(const std::string& strReply)

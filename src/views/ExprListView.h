@@ -59,6 +59,10 @@ public:
     std::string GetRequestText();
     // The reply split at the expression separator becomes the values (padded to the names).
     void SetValues(const std::string& strReply);
+    // At a stop, the values the debugger evaluated for strEchoed, the request it last received:
+    // when that is the list's request now, they become the values (SetValues) and true; else the
+    // values are emptied as by GetRequestText and false. The tree's roots are set once.
+    bool ApplyEchoedValues(const std::string& strEchoed, const std::string& strValues);
     // Out of date: the values are those of an earlier stop and are drawn greyed.
     void SetStale(bool bStale);
     bool IsStale() const { return m_bStale; }
@@ -121,6 +125,9 @@ protected:
     std::vector<CReturnedValue> m_returned;   // the first roots, when ShowsReturnedValues
 
 private:
+    // The names loaded for the next request, with what the subs returned at the stop; the names
+    // joined with the expression separator. The values and the tree are left as they are.
+    std::string LoadRequest();
     void SetCurLine(int line);
     void OnEdit();
     // The index in the names where an insertion on the row goes (before the row's root).

@@ -86,6 +86,17 @@ TEST(FrameDocumentSite, ReachesTheFrameItsListsAndTheScriptPane)
         EXPECT_FALSE(site.GetRequestText(IDC_GLOBAL_LIST, text));   // not there
         site.SetValues(IDC_GLOBAL_LIST, "x");
 
+        // A stop's values fit the list only when they were evaluated for its request now.
+        using Fit = CDocumentSite::EchoFit;
+        EXPECT_EQ(site.ApplyEchoedValues(IDC_WATCH_LIST, "$x\t@a", "2\t()"), Fit::Applied);
+        EXPECT_EQ(watch->GetValues(), (std::vector<std::string> {"2", "()"}));
+        settings.GetWatchList() = {"$x", "@a", "%h"};   // edited since the request went out
+        EXPECT_EQ(site.ApplyEchoedValues(IDC_WATCH_LIST, "$x\t@a", "3\t(3)"), Fit::Differs);
+        EXPECT_EQ(watch->GetNames(), (std::vector<std::string> {"$x", "@a", "%h"}));
+        EXPECT_EQ(watch->GetValues(), (std::vector<std::string> {"", "", ""}));
+        EXPECT_EQ(site.ApplyEchoedValues(IDC_AUTO_LIST, "", ""), Fit::NoList);
+        EXPECT_EQ(site.ApplyEchoedValues(IDC_GLOBAL_LIST, "", ""), Fit::NoList);
+
         auto* view = new CScriptView(&frame);
         CTipCounter counter;
         view->GetPane().installEventFilter(&counter);
