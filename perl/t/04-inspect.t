@@ -180,6 +180,12 @@ PL
         $gui->command('watches');
         my (undef, $one_list) = split /\x1e/, $gui->next_stop->[2]{value}, -1;
         is_deeply [split /\t/, $one_list, -1], \@dialog, "$at->[1]: in one list";
+        # Those without a lexical alone (and an empty row), where the list's line is made at once.
+        $gui->set_watches("\x1e\x1e" . join("\t", @exprs[0 .. 6], '', @exprs[7 .. 16]) . "\x1e");
+        $gui->command('watches');
+        my (undef, undef, $unscoped) = split /\x1e/, $gui->next_stop->[2]{value}, -1;
+        is_deeply [split /\t/, $unscoped, -1], [@dialog[0 .. 6], '', @dialog[7 .. 16]],
+            "$at->[1]: the special variables and names with a package in one list";
     }
     $gui->command('q');
     $gui->wait_eof;

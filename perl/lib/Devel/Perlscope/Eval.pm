@@ -257,6 +257,10 @@ sub list_texts {
             local $list = $field;
             local @exprs = split /\t/, $field, -1;
             my $read = &read_unscoped;
+            if (!ref $read) {       # the line of the whole list
+                push @out, $read;
+                next;
+            }
             my @values;
             for my $i (0 .. $#exprs) {
                 my $e = $exprs[$i];
@@ -318,8 +322,9 @@ sub list_form {
 
 # The value lines of those of @exprs that cannot name a lexical, as quick_value gives them, read
 # all at once by one compiled sub (one call and one prelude instead of one each), at their indexes
-# in @exprs. None when there are fewer than two, when a frame is chosen, and when the read died or
-# was cut short (only a tied variable's code can do that): quick_value then reads each by itself.
+# in @exprs; when they are all the list's expressions, the line of the whole list. None when there
+# are fewer than two, when a frame is chosen, and when the read died or was cut short (only a tied
+# variable's code can do that): quick_value then reads each by itself.
 # Called with "&": @_ is the script's.
 sub read_unscoped {
     return [] if $frame;
@@ -327,23 +332,21 @@ sub read_unscoped {
     if (!$plan) {
         %read_plan = () if keys %read_plan >= MAX_LIST_CODE;
         my (@at, @how);
+        my $all = 1;
         for my $i (0 .. $#exprs) {
             next unless length $exprs[$i];
             local $evalarg = $exprs[$i];
             my ($how, $name) = @{ $form{$evalarg} || &list_form };
-            next unless defined $how && !defined $name;
+            if (!defined $how || defined $name) { $all = 0; next }
             push @at, $i;
             push @how, $how;
         }
-        $plan = $read_plan{$list} = [\@at, \@how];
+        $plan = $read_plan{$list} = [\@at, \@how, $all];
     }
-    my ($at, $how) = @$plan;
+    my ($at, $how, $all) = @$plan;
     return [] if @$at < 2;
     my $key = "\0$list\0$scope_key";
-    my $code = $list_code{$key} // unscoped_sub($key, '(' . join(', ', map {
-        my $e = $exprs[$at->[$_]];
-        $how->[$_] eq 'l' ? "[$e\n]" : "scalar($e\n)"
-    } 0 .. $#$at) . "\n)") or return [];
+    my $code = $list_code{$key} // unscoped_sub($key, read_code()) or return [];
     my @v;
     ($timed_out, $interrupted) = (0, 0);
     $expr_started = $clock->() if $alarm_shared;
@@ -354,14 +357,34 @@ sub read_unscoped {
         1;
     };
     $DB::interruptible = 0;
-    return [] if !$ok || $timed_out || $interrupted || @v != @$at;
+    return [] if !$ok || $timed_out || $interrupted || @v != ($all ? 1 : @$at);
+    return $v[0] if $all;
     my @text;
-    for my $i (0 .. $#$at) {
-        $text[$at->[$i]] = $how->[$i] eq 'l'
-            ? Devel::Perlscope::Format::one_line(Devel::Perlscope::Format::list_text($v[$i]))
-            : Devel::Perlscope::Format::scalar_line($v[$i]);
-    }
+    @text[@$at] = @v;
     return \@text;
+}
+
+# The body of read_unscoped's sub for the expressions of @exprs at the indexes @$at, in the
+# contexts @$how: their value lines; the line of the whole list (the lines joined, an empty
+# expression an empty line) when they are all of its expressions ($all).
+sub read_code {
+    my ($at, $how, $all) = @{ $read_plan{$list} };
+    my @lines = map { line_code($exprs[$at->[$_]], $how->[$_]) } 0 .. $#$at;
+    return '(' . join(', ', @lines) . "\n)" unless $all;
+    my @parts = map { length $_ ? shift @lines : "''" } @exprs;
+    return 'join("\\t", ' . join(', ', @parts) . "\n)";
+}
+
+# The code that gives the value line of expression $e in context $how ('s' or 'l') as
+# quick_value makes it, for the compiled sub of read_unscoped. A defined plain value of printable
+# ASCII, the most frequent, is taken as it is right there (Format::scalar_line's first case; the
+# reference test comes first, so no overload runs); anything else goes to Format.
+sub line_code {
+    my ($e, $how) = @_;
+    return "Devel::Perlscope::Format::one_line(Devel::Perlscope::Format::list_text([$e\n]))"
+        if $how eq 'l';
+    return "do { my \$v = scalar($e\n); !defined \$v ? 'undef' : !ref \$v && \$v !~ /[^\\x20-\\x7e]/"
+         . ' && length $v <= Devel::Perlscope::Format::MAX_BYTES ? "$v" : Devel::Perlscope::Format::scalar_line($v) }';
 }
 
 # Compiles the prelude and $body as a sub that sees no lexicals and keeps it in %list_code at
