@@ -2,6 +2,7 @@
 // their open state and rows.
 #include "doc/ValueTree.h"
 #include "platform/StringTable.h"
+#include "text/StringOps.h"
 #include <algorithm>
 #include <cctype>
 
@@ -22,16 +23,6 @@ constexpr UINT IDS_FLAG_LAYERS = 50507;
 constexpr UINT IDS_FLAG_SUB_AT = 50508;
 constexpr UINT IDS_CYCLE_LINK = 50510;
 constexpr UINT IDS_FLAG_UTF8 = 50511;
-
-std::vector<std::string_view> Split(std::string_view s, char c)
-{
-    std::vector<std::string_view> parts;
-    size_t from = 0;
-    for (size_t at; (at = s.find(c, from)) != std::string_view::npos; from = at + 1)
-        parts.push_back(s.substr(from, at - from));
-    parts.push_back(s.substr(from));
-    return parts;
-}
 
 bool ParseCount(std::string_view s, long long& n)
 {
@@ -109,8 +100,8 @@ bool ParseTreeReply(std::string_view reply, std::vector<CTreeRecord>& records)
     if (reply.empty() || reply.back() != kRecord)
         return false;
     reply.remove_suffix(1);
-    for (std::string_view text : Split(reply, kRecord)) {
-        const std::vector<std::string_view> f = Split(text, kField);
+    for (std::string_view text : SplitViewsAtByte(reply, kRecord)) {
+        const std::vector<std::string_view> f = SplitViewsAtByte(text, kField);
         CTreeRecord rec;
         if (f.size() != 6 || !ParseCount(f[3], rec.nChildren))
             return false;
@@ -174,7 +165,7 @@ std::string FlagsText(const CTreeRecord& rec)
 {
     std::vector<std::string> words;
     std::string strSub, strAt;
-    for (std::string_view w : Split(rec.strFlags, ' ')) {
+    for (std::string_view w : SplitViewsAtByte(rec.strFlags, ' ')) {
         if (w.empty())
             continue;
         const size_t eq = w.find('=');
@@ -257,8 +248,8 @@ std::vector<CReturnedValue> ParseReturned(std::string_view field)
         field.remove_suffix(1);
     if (field.empty())
         return out;
-    for (std::string_view text : Split(field, kRecord)) {
-        const std::vector<std::string_view> f = Split(text, kField);
+    for (std::string_view text : SplitViewsAtByte(field, kRecord)) {
+        const std::vector<std::string_view> f = SplitViewsAtByte(text, kField);
         if (f.size() == 3)
             out.push_back({std::string(f[0]), std::string(f[1]), std::string(f[2])});
     }

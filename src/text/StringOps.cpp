@@ -65,12 +65,20 @@ std::string JoinStrings(const std::string& strSeparator, const std::vector<std::
     return out;
 }
 
+std::vector<std::string_view> SplitViewsAtByte(std::string_view text, char chSeparator)
+{
+    std::vector<std::string_view> pieces;
+    size_t pos = 0;
+    for (size_t end; (end = text.find(chSeparator, pos)) != std::string_view::npos; pos = end + 1)
+        pieces.push_back(text.substr(pos, end - pos));
+    pieces.push_back(text.substr(pos));
+    return pieces;
+}
+
 void SplitAtByte(const std::string& strText, char chSeparator, std::vector<std::string>& pieces)
 {
-    size_t pos = 0;
-    for (size_t end; (end = strText.find(chSeparator, pos)) != std::string::npos; pos = end + 1)
-        pieces.emplace_back(strText, pos, end - pos);
-    pieces.emplace_back(strText, pos);
+    for (const std::string_view piece : SplitViewsAtByte(strText, chSeparator))
+        pieces.emplace_back(piece);
 }
 
 bool ParseInteger(const std::string& strText, int nRadix, int& nValue)

@@ -2,6 +2,7 @@
 // into one string (JoinStrings) and unpacked again (SplitAtByte).
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Part of the exchange with the debugger module: change both sides. Each is one byte.
@@ -18,8 +19,11 @@ bool ChopLast(std::string& strText);
 
 // The elements in order with the separator between neighbours; empty for an empty array.
 std::string JoinStrings(const std::string& strSeparator, const std::vector<std::string>& array);
-// Appends the pieces between the occurrences of the separator byte, in order: JoinStrings undone.
-// An empty text gives one empty piece, a separator at the end an empty last piece.
+// The pieces between the occurrences of the separator byte, in order: JoinStrings undone. An
+// empty text gives one empty piece, a separator at the end an empty last piece. The views are
+// into the text.
+std::vector<std::string_view> SplitViewsAtByte(std::string_view text, char chSeparator);
+// The same pieces, appended as strings.
 void SplitAtByte(const std::string& strText, char chSeparator, std::vector<std::string>& pieces);
 
 // Reads one integer at the start of the text (leading white space skipped, whatever follows the

@@ -67,7 +67,6 @@ sub run_code {
         local $guarded_run = \&run_code;
         return &with_guards;
     }
-    my $code = $compiled;
     my $own_alarm = $limit && !$alarm_shared;
     my (@v, $err);
     ($timed_out, $interrupted) = (0, 0);
@@ -76,7 +75,7 @@ sub run_code {
     eval {
         $DB::interruptible = 1;
         alarm $limit if $own_alarm;
-        if ($code)         { if ($want_list) { @v = eval { &$code } } else { $v[0] = eval { &$code } } }
+        if ($compiled)     { if ($want_list) { @v = eval { &$compiled } } else { $v[0] = eval { &$compiled } } }
         elsif ($frame)     { @v = $want_list ? run_in_frame(1) : scalar run_in_frame(0) }
         elsif ($want_list) { @v = eval prelude() . $evalarg . "\n;" }
         else               { $v[0] = eval prelude() . $evalarg . "\n;" }
@@ -308,7 +307,8 @@ my $lexical = qr/\A\s*([\$\@%])([A-Za-z_]\w*)\s*\z/;
 my %form;               # expression => ['s' or 'l'] (unscoped), [sigil, name] (lexical) or [] (evaluate)
 my %list_code;          # "context, expression, scope key" and "\0list\0scope key" (read_unscoped)
                         # => the compiled sub, or 0: it does not compile
-my %read_plan;          # list => [[indexes of its expressions read_unscoped reads], [their contexts]]
+my %read_plan;          # list => [[indexes of its expressions read_unscoped reads], [their contexts],
+                        # whether they are all its expressions]
 BEGIN { $DB::{MAX_LIST_CODE} = \1000 }    # compiled subs and expressions kept, a constant sub
 
 # The form of $evalarg (see %form), found once.
